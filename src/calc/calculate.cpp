@@ -1,0 +1,151 @@
+#include "calc/calculate.h"
+
+#include <string>
+
+#include "numtext/numtext.h"
+#include "report/checked.h"
+
+namespace calc {
+
+using checked::add;
+using checked::div;
+using checked::mul;
+using checked::sub;
+
+void AplicaDefectos(window::Controls& c) {
+    struct Default {
+        window::TextBox& box;
+        const char* text;
+    };
+    const Default defaults[] = {
+        {c.txtrx0, "0"},  {c.txtry0, "0"},  {c.txtv0x, "0"},
+        {c.txtv0y, "0"},  {c.txtsin, "1"},  {c.txtcos, "0"},
+        {c.txtaccelinicial[0], "0"}, {c.txtaccelinicial[1], "0"},
+        {c.txtvinicial, "0"}, {c.txtangulo, "0"},
+    };
+    for (const Default& d : defaults)
+        if (d.box.Text.empty()) d.box.Text = d.text;
+}
+
+void DerivaCoeficientes(window::Controls& c, EstadoCalculo& e) {
+    const auto read = [](const window::TextBox& box) { return checked::number(box.Text); };
+
+    e.angulo = div(mul(read(c.txtangulo), kPi), 180.0);
+
+    e.rx0 = c.txtrx0.Text;
+    e.rx2 = div(read(c.txtaccelinicial[0]), 2.0);
+    e.ry0 = c.txtry0.Text;
+    e.ry2 = div(read(c.txtaccelinicial[1]), 2.0);
+    e.vx1 = c.txtaccelinicial[0];
+    e.vy1 = c.txtaccelinicial[1];
+
+    if (c.opt2.Value) {
+        // The speed box is read anew for each product.
+        if (c.opta.Value) {
+            const double a = e.angulo.num();
+            e.rx1 = mul(read(c.txtvinicial), checked::cos(a));
+            e.ry1 = mul(read(c.txtvinicial), checked::sin(a));
+            e.vx0 = mul(read(c.txtvinicial), checked::cos(a));
+            e.vy0 = mul(read(c.txtvinicial), checked::sin(a));
+        } else {
+            e.rx1 = mul(read(c.txtvinicial), read(c.txtcos));
+            e.ry1 = mul(read(c.txtvinicial), read(c.txtsin));
+            e.vx0 = mul(read(c.txtvinicial), read(c.txtcos));
+            e.vy0 = mul(read(c.txtvinicial), read(c.txtsin));
+        }
+    } else {
+        // Components mode: the velocity is the typed components themselves, never
+        // what an earlier calculation left behind.
+        e.rx1 = read(c.txtv0x);
+        e.ry1 = read(c.txtv0y);
+        e.vx0 = read(c.txtv0x);
+        e.vy0 = read(c.txtv0y);
+    }
+}
+
+namespace {
+
+std::string signText(const Dato& d) { return d.num() > 0 ? "+" : ""; }
+
+// A constant term: left out when zero, else the coefficient's text.
+std::string constantTerm(const Dato& d) { return d.num() == 0 ? std::string() : d.join(); }
+
+// A term in t or t²: left out when zero, else its sign text, its text and its symbol.
+std::string term(const Dato& d, const std::string& sign, const char* symbol) {
+    return d.num() == 0 ? std::string() : sign + d.join() + symbol;
+}
+
+constexpr const char* kT = "t";
+constexpr const char* kT2 = "t\u00B2";
+constexpr const char* kSeparator = "  ,  ";
+
+}  // namespace
+
+void EscribeEcuaciones(window::Controls& c, const EstadoCalculo& e) {
+    const std::string sRx1 = signText(e.rx1), sRx2 = signText(e.rx2);
+    const std::string sRy1 = signText(e.ry1), sRy2 = signText(e.ry2);
+
+    const std::string tRx0 = constantTerm(e.rx0);
+    const std::string tRx1 = term(e.rx1, sRx1, kT);
+    const std::string tRx2 = term(e.rx2, sRx2, kT2);
+    const std::string tRy0 = constantTerm(e.ry0);
+    const std::string tRy1 = term(e.ry1, sRy1, kT);
+    const std::string tRy2 = term(e.ry2, sRy2, kT2);
+    c.txtrfinal.Text = "(" + tRx0 + tRx1 + tRx2 + kSeparator + tRy0 + tRy1 + tRy2 + ")";
+
+    const std::string sVx1 = signText(e.vx1), sVy1 = signText(e.vy1);
+    const std::string tVx0 = constantTerm(e.vx0);
+    const std::string tVx1 = term(e.vx1, sVx1, kT);
+    const std::string tVy0 = constantTerm(e.vy0);
+    const std::string tVy1 = term(e.vy1, sVy1, kT);
+    c.txtvfinal.Text = "(" + tVx0 + tVx1 + kSeparator + tVy0 + tVy1 + ")";
+}
+
+namespace {
+
+// One root of ry2 t² + ry1 t + ry0 = 0; `sign` chooses + or - the root of d.
+double root(const EstadoCalculo& e, bool plus) {
+    const double ry1 = e.ry1.num();
+    const double b2 = mul(ry1, ry1);
+    const double a4 = mul(4.0, e.ry2.num());
+    const double ac4 = mul(a4, e.ry0.num());
+    const double d = sub(b2, ac4);
+    const double sd = checked::sqrt(d);
+    const double dividend = plus ? add(checked::neg(ry1), sd) : sub(checked::neg(ry1), sd);
+    return div(dividend, mul(2.0, e.ry2.num()));
+}
+
+// (c0 + c1 t) + c2 (t t), one operation at a time in that order.
+double quadratic(double c0, double c1, double c2, double t) {
+    const double c1t = mul(c1, t);
+    const double lin = add(c0, c1t);
+    const double tt = mul(t, t);
+    const double c2tt = mul(c2, tt);
+    return add(lin, c2tt);
+}
+
+}  // namespace
+
+void EscribeResultados(window::Controls& c, EstadoCalculo& e) {
+    e.t1 = root(e, true);
+    e.t2 = root(e, false);
+    const double t = e.t1.num() > 0 ? e.t1.num() : e.t2.num();
+
+    c.txtalcance.Text = numtext::write(quadratic(e.rx0.num(), e.rx1.num(), e.rx2.num(), t));
+    c.txtvuelo.Text = numtext::write(t);
+    c.txtmin.Text =
+        numtext::format(div(checked::number(c.txtvuelo.Text), 60.0), numtext::Pattern::Minutes);
+
+    e.tmax = div(e.vy0.num(), checked::neg(e.vy1.num()));
+    const double tmax = e.tmax.num();
+    c.txtaltura.Text = numtext::write(quadratic(e.ry0.num(), e.ry1.num(), e.ry2.num(), tmax));
+
+    c.txtvimpactox.Text = numtext::write(add(mul(e.vx1.num(), t), e.vx0.num()));
+    c.txtvimpactoy.Text = numtext::write(add(mul(e.vy1.num(), t), e.vy0.num()));
+
+    const double x = checked::number(c.txtvimpactox.Text);
+    const double y = checked::number(c.txtvimpactoy.Text);
+    c.txtmodulo.Text = numtext::write(checked::sqrt(add(mul(y, y), mul(x, x))));
+}
+
+}  // namespace calc

@@ -1,0 +1,29 @@
+// The calculation steps of the Calculate command, between its trap and the plot.
+#pragma once
+
+#include "calc/estado.h"
+#include "window/controls.h"
+
+namespace calc {
+
+// 3.14159265358979: the 15-digit pi with which degrees and radians are converted.
+inline constexpr double kPi = 3.14159265358979;
+
+// Writes the default text into every empty input box ("0", or "1" for txtsin).
+// Only the empty text counts as empty.
+void AplicaDefectos(window::Controls& c);
+
+// Derives the launch coefficients from the boxes into `e`: the angle, the position
+// and acceleration coefficients, and the initial velocity from the speed (speed
+// mode) or from the typed components (components mode).
+void DerivaCoeficientes(window::Controls& c, EstadoCalculo& e);
+
+// Writes the position and velocity vectors as polynomials in t into txtrfinal and
+// txtvfinal.
+void EscribeEcuaciones(window::Controls& c, const EstadoCalculo& e);
+
+// Solves y(t) = 0, chooses the flight time and writes the seven result boxes; leaves
+// t1, t2 and tmax in `e`.
+void EscribeResultados(window::Controls& c, EstadoCalculo& e);
+
+}  // namespace calc

@@ -1,0 +1,53 @@
+// The calculation state of the window and its values.
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "window/controls.h"
+
+namespace calc {
+
+// A quantity of the calculation: empty, a number, a text as the user typed it, or
+// a reference to a text box that stands for the box's text at every use.
+// Arithmetic reads a text by its number (an empty Dato reads 0); joining writes a
+// number as its text (an empty Dato joins as the empty text).
+class Dato {
+public:
+    Dato() = default;
+    Dato(double number) : v_(number) {}
+    Dato(std::string text) : v_(std::move(text)) {}
+    Dato(const window::TextBox& box) : v_(&box) {}
+
+    // The number; a text that is no number fails with a type mismatch (or an
+    // overflow beyond the double range).
+    double num() const;
+    // The text it joins as.
+    std::string join() const;
+
+    bool empty() const { return std::holds_alternative<std::monostate>(v_); }
+    const double* number() const { return std::get_if<double>(&v_); }
+    const std::string* text() const { return std::get_if<std::string>(&v_); }
+    const window::TextBox* box() const {
+        auto p = std::get_if<const window::TextBox*>(&v_);
+        return p ? *p : nullptr;
+    }
+
+private:
+    std::variant<std::monostate, double, std::string, const window::TextBox*> v_;
+};
+
+// The window's calculation state: created empty with the window, never reset; each
+// calculation overwrites the fields it assigns.
+struct EstadoCalculo {
+    Dato rx0, rx1, rx2;  // x(t) = rx0 + rx1 t + rx2 t², m
+    Dato ry0, ry1, ry2;  // y(t) = ry0 + ry1 t + ry2 t², m
+    Dato vx0, vx1;       // vx(t) = vx0 + vx1 t, m/s
+    Dato vy0, vy1;       // vy(t) = vy0 + vy1 t, m/s
+    Dato angulo;         // launch angle, rad
+    Dato t1, t2;         // roots of y(t) = 0, s
+    Dato tmax;           // time of the highest point, s
+    Dato pasos;          // number of trace steps
+};
+
+}  // namespace calc

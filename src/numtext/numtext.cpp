@@ -1,0 +1,307 @@
+#include "numtext/numtext.h"
+
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace numtext {
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A finite double rounded half away from zero to 15 significant digits:
+// value = (negative ? -1 : 1) * d[0].d[1]...d[count-1] * 10^exponent, with d[0] != '0' and no
+// trailing zeros. count == 0 means zero (the sign is kept in `negative`).
+struct Rounded {
+    bool negative = false;
+    int count = 0;
+    int exponent = 0;
+    char digits[15] = {};
+};
+
+constexpr int kSignificant = 15;
+
+// Every double has at most 767 significant digits after the first one in its exact decimal
+// expansion, so this precision makes to_chars print the value exactly.
+constexpr int kExactPrecision = 767;
+
+Rounded roundTo15(double x) {
+    Rounded r;
+    r.negative = std::signbit(x);
+    if (x == 0.0) return r;
+
+    // Layout: d '.' 767 digits 'e' sign exponent (at most 3 digits).
+    char buf[2 + kExactPrecision + 8];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x),
+                                   std::chars_format::scientific, kExactPrecision);
+    assert(res.ec == std::errc{});
+    const char* e = buf + 2 + kExactPrecision;
+    assert(*e == 'e');
+    const char* expBegin = e + 1;
+    if (*expBegin == '+') ++expBegin;  // from_chars takes '-' but not '+'
+    int exponent = 0;
+    std::from_chars(expBegin, res.ptr, exponent);
+
+    r.digits[0] = buf[0];
+    for (int i = 1; i < kSignificant; ++i) r.digits[i] = buf[1 + i];
+    // Half away from zero on the exact value: the discarded tail is at least half a unit exactly
+    // when its first digit is 5 or more.
+    if (buf[1 + kSignificant] >= '5') {
+        int i = kSignificant - 1;
+        while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
+        if (i >= 0) {
+            ++r.digits[i];
+        } else {  // 999...9 carried into a new leading digit
+            r.digits[0] = '1';
+            ++exponent;
+        }
+    }
+    int count = kSignificant;
+    while (r.digits[count - 1] == '0') --count;
+    r.count = count;
+    r.exponent = exponent;
+    return r;
+}
+
+// Text for values that callers must never pass (they check for them first); kept only so that a
+// release build produces something defined instead of misreading to_chars' "inf"/"nan".
+std::string nonFiniteText(double x) {
+    char buf[8];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x);
+    return std::string(buf, res.ptr);
+}
+
+struct Shape {
+    int minDecimals;
+    int maxDecimals;
+    bool readoutInteger;  // "00#": three integer digits, but "00" for an integer part of 0
+};
+
+Shape shapeOf(Pattern pattern) {
+    switch (pattern) {
+        case Pattern::Minutes:
+            return {11, 11, false};
+        case Pattern::Axis:
+            return {1, 2, false};
+        case Pattern::Readout:
+            return {2, 4, true};
+    }
+    assert(false && "unknown pattern");
+    return {1, 2, false};
+}
+
+// Beyond these decimal exponents of the leading digit a decimal is certainly out of the double
+// range (DBL_MAX is about 1.8E308) or certainly rounds to zero (the smallest subnormal is about
+// 4.9E-324, so anything below 1E-325 is less than half of it).
+constexpr std::int64_t kMaxLeadExponent = 308;
+constexpr std::int64_t kMinLeadExponent = -326;
+
+// Significant digits handed to from_chars. Correct rounding never needs more than the ~768 digits
+// of the longest midpoint between two doubles; any further digits only matter as "something
+// non-zero follows", which one extra '1' preserves.
+constexpr std::size_t kMaxDigits = 800;
+
+// Saturation bound for the typed exponent: far beyond any meaningful exponent, small enough that
+// adding a text length to it cannot overflow.
+constexpr std::int64_t kExponentCap = 1'000'000'000'000;
+
+ReadResult mismatch() {
+    return {0.0, ReadStatus::TypeMismatch};
+}
+
+ReadResult signedZero(bool negative) {
+    return {negative ? -0.0 : 0.0, ReadStatus::Ok};
+}
+
+}  // namespace
+
+ReadResult read(std::string_view text) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    const std::size_t mantBegin = i;
+    std::size_t comma = std::string_view::npos;
+    for (; i < n; ++i) {
+        if (isDigit(text[i])) continue;
+        if (text[i] == ',' && comma == std::string_view::npos) {
+            comma = i;
+            continue;
+        }
+        break;
+    }
+    const std::size_t mantEnd = i;
+    const std::size_t digitCount = mantEnd - mantBegin - (comma == std::string_view::npos ? 0 : 1);
+    if (digitCount == 0) return mismatch();
+
+    std::int64_t typedExponent = 0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            expNegative = text[i] == '-';
+            ++i;
+        }
+        const std::size_t expBegin = i;
+        for (; i < n && isDigit(text[i]); ++i) {
+            if (typedExponent < kExponentCap) typedExponent = typedExponent * 10 + (text[i] - '0');
+        }
+        if (i == expBegin) return mismatch();
+        if (expNegative) typedExponent = -typedExponent;
+    }
+    if (i != n) return mismatch();
+
+    // Decimal exponent of the first non-zero digit.
+    const std::size_t intEnd = comma == std::string_view::npos ? mantEnd : comma;
+    std::size_t first = mantBegin;
+    while (first < mantEnd && (text[first] == '0' || text[first] == ',')) ++first;
+    if (first == mantEnd) return signedZero(negative);
+    const std::int64_t leadPosition = first < intEnd ? static_cast<std::int64_t>(intEnd - first - 1)
+                                                     : -static_cast<std::int64_t>(first - comma);
+    const std::int64_t leadExponent = leadPosition + typedExponent;
+    if (leadExponent > kMaxLeadExponent) return {0.0, ReadStatus::Overflow};
+    if (leadExponent < kMinLeadExponent) return signedZero(negative);
+
+    // Normalised form for from_chars: the significant digits as an integer, then "e" and the
+    // exponent of the last digit. Always fits this buffer, whatever the length of the text.
+    char buf[kMaxDigits + 1 + 16];
+    std::size_t len = 0;
+    std::size_t k = first;
+    for (; k < mantEnd && len < kMaxDigits; ++k) {
+        if (text[k] != ',') buf[len++] = text[k];
+    }
+    for (; k < mantEnd; ++k) {
+        if (text[k] != ',' && text[k] != '0') {
+            buf[len++] = '1';
+            break;
+        }
+    }
+    const std::int64_t lastExponent = leadExponent - static_cast<std::int64_t>(len - 1);
+    buf[len++] = 'e';
+    const auto expRes = std::to_chars(buf + len, buf + sizeof buf, lastExponent);
+    assert(expRes.ec == std::errc{});
+
+    double value = 0.0;
+    const auto res = std::from_chars(buf, expRes.ptr, value);
+    if (res.ec == std::errc::result_out_of_range) {
+        // libstdc++ reports overflow and underflow alike; the exponent tells which one it was.
+        if (leadExponent > 0) return {0.0, ReadStatus::Overflow};
+        return signedZero(negative);
+    }
+    if (res.ec != std::errc{} || res.ptr != expRes.ptr) return mismatch();  // not expected
+    return {negative ? -value : value, ReadStatus::Ok};
+}
+
+std::string write(double x) {
+    assert(std::isfinite(x));
+    if (!std::isfinite(x)) return nonFiniteText(x);
+
+    const Rounded r = roundTo15(x);
+    if (r.count == 0) return "0";
+
+    std::string out;
+    if (r.negative) out += '-';
+    const std::string_view digits(r.digits, static_cast<std::size_t>(r.count));
+
+    if (r.exponent >= -4 && r.exponent < 15) {
+        if (r.exponent >= 0) {
+            const auto intDigits = static_cast<std::size_t>(r.exponent) + 1;
+            if (digits.size() <= intDigits) {
+                out += digits;
+                out.append(intDigits - digits.size(), '0');
+            } else {
+                out += digits.substr(0, intDigits);
+                out += ',';
+                out += digits.substr(intDigits);
+            }
+        } else {
+            out += "0,";
+            out.append(static_cast<std::size_t>(-r.exponent - 1), '0');
+            out += digits;
+        }
+        return out;
+    }
+
+    out += digits[0];
+    if (digits.size() > 1) {
+        out += ',';
+        out += digits.substr(1);
+    }
+    out += 'E';
+    out += r.exponent < 0 ? '-' : '+';
+    const int magnitude = r.exponent < 0 ? -r.exponent : r.exponent;
+    if (magnitude < 10) out += '0';
+    char expBuf[8];
+    const auto res = std::to_chars(expBuf, expBuf + sizeof expBuf, magnitude);
+    out.append(expBuf, res.ptr);
+    return out;
+}
+
+std::string format(double x, Pattern pattern) {
+    assert(std::isfinite(x));
+    if (!std::isfinite(x)) return nonFiniteText(x);
+
+    const Shape shape = shapeOf(pattern);
+    const Rounded r = roundTo15(x);
+
+    // Digits of round(|value| * 10^maxDecimals), most significant first. In that scaled value the
+    // leading digit sits at power `leadPower`; digits at powers below 0 are dropped.
+    std::string scaled;
+    const int leadPower = r.exponent + shape.maxDecimals;
+    if (r.count > 0 && leadPower >= 0) {
+        for (int i = 0; i <= leadPower; ++i) scaled += i < r.count ? r.digits[i] : '0';
+    }
+    const int firstDropped = leadPower + 1;  // index into r.digits of the power -1 digit
+    if (r.count > 0 && firstDropped >= 0 && firstDropped < r.count &&
+        r.digits[firstDropped] >= '5') {
+        std::size_t i = scaled.size();
+        while (i > 0 && scaled[i - 1] == '9') scaled[--i] = '0';
+        if (i > 0) {
+            ++scaled[i - 1];
+        } else {
+            scaled.insert(scaled.begin(), '1');
+        }
+    }
+    const auto maxDecimals = static_cast<std::size_t>(shape.maxDecimals);
+    if (scaled.size() < maxDecimals + 1) scaled.insert(0, maxDecimals + 1 - scaled.size(), '0');
+
+    const bool anyNonZero = scaled.find_first_not_of('0') != std::string::npos;
+    std::string_view intPart(scaled.data(), scaled.size() - maxDecimals);
+    std::string_view decimals(scaled.data() + intPart.size(), maxDecimals);
+    while (decimals.size() > static_cast<std::size_t>(shape.minDecimals) &&
+           decimals.back() == '0') {
+        decimals.remove_suffix(1);
+    }
+
+    std::string out;
+    if (r.negative && anyNonZero) out += '-';
+    if (shape.readoutInteger) {
+        if (intPart == "0") {
+            out += "00";
+        } else if (intPart.size() < 3) {
+            out.append(3 - intPart.size(), '0');
+            out += intPart;
+        } else {
+            out += intPart;
+        }
+    } else {
+        out += intPart;
+    }
+    out += ',';
+    out += decimals;
+    return out;
+}
+
+}  // namespace numtext

@@ -1,0 +1,176 @@
+// The controls of the window as plain data.
+//
+// Every control the handlers use is a named member of `Controls`, with the state
+// the handlers read and write (`Text`, `Caption`, `Enabled`, `Value`) under the
+// toolkit's own names. Nothing here knows a screen: the window on screen shows
+// this state and feeds the user's actions into the form that owns it.
+//
+// The toolkit rules the handlers count on live here too: option groups (selecting
+// one button clears the other and raises its Click, nested, before the setter
+// returns), frames that take their controls out of reach without touching their
+// own flags, and text boxes whose text code can always write.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace window {
+
+enum class Kind { Form, TextBox, Label, CommandButton, OptionButton, CheckBox, Frame, PictureBox, Line };
+enum class Align { Left, Right, Center };
+
+struct Frame;
+
+struct Control {
+    Control(Kind kind, std::string_view name, int index = -1) : kind(kind), name(name), index(index) {}
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control() = default;
+
+    Kind kind;
+    std::string_view name;  // "txtaccelinicial"
+    int index;              // element of a control array, or -1
+    Frame* frame = nullptr; // container, or nullptr for the window itself
+    int tabIndex = -1;      // place in the focus order; -1 for controls that never take the focus
+
+    // "txtaccelinicial(1)", or the plain name outside arrays.
+    std::string fullName() const;
+};
+
+struct Frame : Control {
+    explicit Frame(std::string_view name) : Control(Kind::Frame, name) {}
+    bool Enabled = true;
+};
+
+// Caret and selection of a text box, in characters (Unicode code points).
+struct Selection {
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
+struct TextBox : Control {
+    TextBox(std::string_view name, std::string text, bool enabled, Align align, bool locked = false,
+            int index = -1)
+        : Control(Kind::TextBox, name, index), Text(std::move(text)), Enabled(enabled), Locked(locked),
+          align(align) {}
+    std::string Text;  // UTF-8
+    bool Enabled;
+    const bool Locked;  // read-only for the user; code still writes it
+    const Align align;
+    bool filtered = false;  // has a key-press handler (an input box)
+    Selection sel;
+};
+
+struct Label : Control {
+    explicit Label(std::string_view name, std::string caption = {}, int index = -1)
+        : Control(Kind::Label, name, index), Caption(std::move(caption)) {}
+    std::string Caption;
+};
+
+struct CommandButton : Control {
+    CommandButton(std::string_view name, std::string_view caption)
+        : Control(Kind::CommandButton, name), caption(caption) {}
+    const std::string_view caption;  // "&Calcular": the character after '&' is the access key
+    bool Enabled = true;
+    char accessKey() const;
+};
+
+struct OptionButton : Control {
+    OptionButton(std::string_view name, bool value) : Control(Kind::OptionButton, name), Value(value) {}
+    // Read freely; select through Controls::setValue so that the group rule holds.
+    bool Value;
+    bool Enabled = true;
+    OptionButton* partner = nullptr;  // the other button of the group
+};
+
+struct CheckBox : Control {
+    CheckBox(std::string_view name, std::string_view caption)
+        : Control(Kind::CheckBox, name), caption(caption) {}
+    const std::string_view caption;
+    int Value = 0;  // 0 not ticked, 1 ticked
+    bool Enabled = true;
+};
+
+struct PictureBox : Control {
+    explicit PictureBox(std::string_view name) : Control(Kind::PictureBox, name) {}
+    bool Enabled = true;
+};
+
+
+// A control without state: the window itself, a label whose caption never
+// changes, or a line.
+struct Decoration : Control {
+    Decoration(Kind kind, std::string_view name, int index = -1) : Control(kind, name, index) {}
+};
+
+struct Controls {
+    Controls();
+    Controls(const Controls&) = delete;
+    Controls& operator=(const Controls&) = delete;
+
+    // The window itself (its Caption belongs to the form).
+    Decoration FORM1;
+    // Input boxes.
+    TextBox txtrx0, txtry0, txtv0x, txtv0y, txtvinicial, txtangulo, txtsin, txtcos;
+    std::array<TextBox, 2> txtaccelinicial;
+    TextBox txtkmh;
+    // Output boxes.
+    TextBox txtrfinal, txtvfinal, txtalcance, txtaltura, txtvuelo, txtmin, txtvimpactox, txtvimpactoy,
+        txtmodulo, txtms;
+    // Buttons, options and check box.
+    CommandButton cmdcalcular, cmdborrar, cmdigual;
+    OptionButton opt1, opt2, opta, optb;
+    CheckBox Check1;
+    // Frames.
+    Frame Frame1, Frame2;
+    // Labels written by the program.
+    std::array<Label, 14> lblx;
+    std::array<Label, 13> blbt;
+    Label lblmouse;
+    // The plot box.
+    PictureBox Dibu;
+    // Fixed labels and lines, from the layout table.
+    std::vector<std::unique_ptr<Decoration>> decorations;
+
+    // Every control with state, in the order of the window model's tables; then
+    // the plot box and the decorations.
+    const std::vector<Control*>& all() const { return all_; }
+    // By name, "txtaccelinicial(1)" for an array element; nullptr when there is none.
+    Control* find(std::string_view fullName);
+
+    // Option groups: selecting a button clears its partner and raises the button's
+    // Click through `onOptionSelected`, which is complete when this returns.
+    // Clearing a button raises nothing. Selecting a selected button does nothing.
+    void setValue(OptionButton& button, bool value);
+    std::function<void(OptionButton&)> onOptionSelected;
+
+    // Whether the user can reach a control: its own flag and its frame's.
+    static bool reachable(const Control& control);
+    // Whether a control can take the focus now.
+    static bool canFocus(const Control& control);
+
+private:
+    std::vector<Control*> all_;
+};
+
+// Text editing as a text box does it for the user, on code points.
+namespace edit {
+std::size_t length(std::string_view utf8);
+void selectAll(TextBox& box);
+void caretToEnd(TextBox& box);
+// Replaces the selection with `text` and leaves the caret after it.
+void insert(TextBox& box, std::string_view text);
+// Deletes the selection, or the character before the caret.
+void backspace(TextBox& box);
+std::string selectedText(const TextBox& box);
+}  // namespace edit
+
+// The Windows-1252 character of a code 32..255, as UTF-8 (what a key press inserts).
+std::string cp1252ToUtf8(unsigned char code);
+
+}  // namespace window

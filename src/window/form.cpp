@@ -1,0 +1,374 @@
+#include "window/form.h"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <vector>
+
+#include "calc/calculate.h"
+#include "plot/plot.h"
+#include "window/version_info.h"
+
+namespace window {
+
+Version buildVersion() {
+    return {BALISTRA_VERSION_MAJOR, BALISTRA_VERSION_MINOR, BALISTRA_VERSION_REVISION};
+}
+
+namespace {
+
+// Counts a running handler, so that no user action enters while one runs.
+class Running {
+public:
+    explicit Running(int& depth) : depth_(depth) { ++depth_; }
+    ~Running() { --depth_; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    int& depth_;
+};
+
+std::string decimal(int n) {
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    return std::string(buf, r.ptr);
+}
+
+// UTF-8 of a character code as a key press delivers it: Windows-1252 below 256,
+// the Unicode character of that code above.
+std::string keyText(std::uint16_t code) {
+    if (code < 256) return cp1252ToUtf8(static_cast<unsigned char>(code));
+    if (code >= 0xD800 && code < 0xE000) return {};
+    std::string out;
+    if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (code & 0x3F));
+    return out;
+}
+
+}  // namespace
+
+Form1::Form1(Services& services) : services_(services) {
+    c.onOptionSelected = [this](OptionButton& button) { raise(button, Event::Click); };
+}
+
+// --- Start --------------------------------------------------------------------
+
+void Form1::start(Version version) {
+    Form_Load(version);
+    for (Control* control : c.all())
+        if (control->kind == Kind::TextBox) edit::caretToEnd(static_cast<TextBox&>(*control));
+    focus_ = &c.txtrx0;
+}
+
+// --- Event wiring -------------------------------------------------------------
+
+void Form1::raise(Control& control, Event event) {
+    struct Wire {
+        const Control* control;
+        Event event;
+        void (Form1::*handler)();
+    };
+    const Wire wiring[] = {
+        {&c.cmdcalcular, Event::Click, &Form1::Cmdcalcular_Click},
+        {&c.cmdborrar, Event::Click, &Form1::Cmdborrar_Click},
+        {&c.cmdigual, Event::Click, &Form1::cmdigual_Click},
+        {&c.opt1, Event::Click, &Form1::opt1_Click},
+        {&c.opt2, Event::Click, &Form1::opt2_Click},
+        {&c.opta, Event::Click, &Form1::opta_Click},
+        {&c.optb, Event::Click, &Form1::optb_Click},
+        {&c.txtv0x, Event::LostFocus, &Form1::txtv0x_LostFocus},
+        {&c.txtv0y, Event::LostFocus, &Form1::txtv0y_LostFocus},
+        {&c.txtsin, Event::LostFocus, &Form1::txtsin_LostFocus},
+        {&c.txtcos, Event::LostFocus, &Form1::txtcos_LostFocus},
+    };
+    for (const Wire& w : wiring) {
+        if (w.control == &control && w.event == event) {
+            Running running(depth_);
+            (this->*w.handler)();
+            return;
+        }
+    }
+}
+
+void Form1::raiseKeyPress(TextBox& box, std::int16_t& code) {
+    struct Wire {
+        const TextBox* box;
+        void (Form1::*handler)(std::int16_t&);
+    };
+    const Wire wiring[] = {
+        {&c.txtrx0, &Form1::txtrx0_KeyPress},
+        {&c.txtry0, &Form1::txtry0_KeyPress},
+        {&c.txtv0x, &Form1::txtv0x_KeyPress},
+        {&c.txtv0y, &Form1::txtv0y_KeyPress},
+        {&c.txtvinicial, &Form1::txtvinicial_KeyPress},
+        {&c.txtangulo, &Form1::txtangulo_KeyPress},
+        {&c.txtsin, &Form1::txtsin_KeyPress},
+        {&c.txtcos, &Form1::txtcos_KeyPress},
+        {&c.txtkmh, &Form1::txtkmh_KeyPress},
+    };
+    Running running(depth_);
+    for (const Wire& w : wiring) {
+        if (w.box == &box) return (this->*w.handler)(code);
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (&c.txtaccelinicial[i] == &box) return txtaccelinicial_KeyPress(i, code);
+    }
+}
+
+// --- Routing of the user's actions -------------------------------------------
+
+Control* Form1::nextInOrder(const Control* from, bool forward) const {
+    std::vector<Control*> order;
+    for (Control* control : c.all())
+        if (control->tabIndex >= 0) order.push_back(control);
+    std::sort(order.begin(), order.end(),
+              [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; });
+    const auto n = static_cast<std::ptrdiff_t>(order.size());
+    std::ptrdiff_t at = std::find(order.begin(), order.end(), from) - order.begin();
+    if (at == n) at = forward ? -1 : n;
+    for (std::ptrdiff_t step = 1; step <= n; ++step) {
+        Control* candidate = order[static_cast<std::size_t>(((at + (forward ? step : -step)) % n + n) % n)];
+        if (!Controls::canFocus(*candidate)) continue;
+        // An option group is one stop: its selected button.
+        if (candidate->kind == Kind::OptionButton && !static_cast<OptionButton*>(candidate)->Value)
+            continue;
+        return candidate;
+    }
+    return nullptr;
+}
+
+Control* Form1::moveFocus(Control* target) {
+    if (target == focus_) return focus_;
+    Control* old = focus_;
+    focus_ = target;
+    if (old) raise(*old, Event::LostFocus);
+    if (focus_ && !Controls::canFocus(*focus_)) focus_ = nextInOrder(focus_, true);
+    return focus_;
+}
+
+void Form1::click(Control& control) {
+    if (busy() || !Controls::reachable(control)) return;
+    switch (control.kind) {
+        case Kind::TextBox:
+        case Kind::CommandButton:
+        case Kind::OptionButton:
+        case Kind::CheckBox:
+        case Kind::PictureBox:
+            break;
+        default:
+            return;  // labels, frames, lines and the background take no click
+    }
+    if (moveFocus(&control) != &control) return;
+    switch (control.kind) {
+        case Kind::TextBox: edit::caretToEnd(static_cast<TextBox&>(control)); break;
+        case Kind::CommandButton: raise(control, Event::Click); break;
+        case Kind::OptionButton: c.setValue(static_cast<OptionButton&>(control), true); break;
+        case Kind::CheckBox: {
+            auto& check = static_cast<CheckBox&>(control);
+            check.Value = check.Value == 1 ? 0 : 1;
+            break;
+        }
+        default: break;
+    }
+}
+
+void Form1::tab(bool forward) {
+    if (busy()) return;
+    Control* next = nextInOrder(focus_, forward);
+    if (!next) return;
+    Control* got = moveFocus(next);
+    if (got && got->kind == Kind::TextBox) edit::selectAll(static_cast<TextBox&>(*got));
+}
+
+void Form1::arrow(int direction) {
+    if (busy() || !focus_ || focus_->kind != Kind::OptionButton || direction == 0) return;
+    OptionButton* other = static_cast<OptionButton*>(focus_)->partner;
+    if (!Controls::canFocus(*other)) return;
+    if (moveFocus(other) == other) c.setValue(*other, true);
+}
+
+bool Form1::alt(char key) {
+    const auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; };
+    for (CommandButton* button : {&c.cmdcalcular, &c.cmdborrar, &c.cmdigual}) {
+        if (upper(button->accessKey()) != upper(key)) continue;
+        if (busy() || !Controls::reachable(*button)) return true;
+        if (moveFocus(button) == button) raise(*button, Event::Click);
+        return true;
+    }
+    return false;
+}
+
+void Form1::keyPress(int code) {
+    if (busy() || !focus_ || !Controls::reachable(*focus_)) return;
+    // The key code is a 16-bit number, as the key-press event carries it.
+    auto key = static_cast<std::int16_t>(static_cast<std::uint16_t>(code));
+    switch (focus_->kind) {
+        case Kind::TextBox: {
+            auto& box = static_cast<TextBox&>(*focus_);
+            if (box.filtered) raiseKeyPress(box, key);
+            if (key != 0) boxKey(box, key);
+            deliverPosted(box);
+            break;
+        }
+        case Kind::CommandButton:
+            if (key == 13 || key == 32) raise(*focus_, Event::Click);
+            break;
+        case Kind::CheckBox:
+            if (key == 32) {
+                auto& check = static_cast<CheckBox&>(*focus_);
+                check.Value = check.Value == 1 ? 0 : 1;
+            }
+            break;
+        default: break;
+    }
+}
+
+void Form1::deliverPosted(TextBox& box) {
+    // A posted keystroke is the box's next keystroke, through the same handler,
+    // before any other action of the user: it never lands in another control.
+    while (!posted_.empty()) {
+        std::int16_t key = posted_.front();
+        posted_.pop_front();
+        if (box.filtered) raiseKeyPress(box, key);
+        if (key != 0) boxKey(box, key);
+    }
+}
+
+void Form1::boxKey(TextBox& box, std::int16_t code) {
+    const auto key = static_cast<std::uint16_t>(code);
+    if (key == 3) {  // Ctrl+C: copy, also from a read-only box
+        if (box.sel.length > 0) clipboard_ = edit::selectedText(box);
+        return;
+    }
+    if (box.Locked) return;
+    switch (key) {
+        case 8: edit::backspace(box); return;
+        case 22: edit::insert(box, clipboard_); return;  // Ctrl+V
+        case 24:                                           // Ctrl+X
+            if (box.sel.length == 0) return;
+            clipboard_ = edit::selectedText(box);
+            edit::insert(box, "");
+            return;
+        default: break;
+    }
+    if (key < 32 || key == 127) return;  // other control keys insert nothing
+    edit::insert(box, keyText(key));
+}
+
+void Form1::paste(TextBox& box, std::string_view text) {
+    if (busy() || box.Locked || !Controls::reachable(box)) return;
+    edit::insert(box, text);
+}
+
+void Form1::mouseMove(Control& control, float x, float y) {
+    if (busy()) return;
+    Running running(depth_);
+    if (&control == &c.Dibu) {
+        Dibu_MouseMove(x, y);
+    } else if (control.kind == Kind::Form || control.kind == Kind::Line) {
+        // Lines take no events: the pointer is over the window's background.
+        Form_MouseMove();
+    }
+}
+
+// --- Services for the keystroke filter ----------------------------------------
+
+void Form1::beep() { services_.beep(); }
+void Form1::postKey(std::int16_t code) { posted_.push_back(code); }
+
+// --- Handlers -----------------------------------------------------------------
+
+template <class Body>
+void Form1::trapped(Body&& body) {
+    pending_ = {};
+    try {
+        body();
+    } catch (const report::Failure& failure) {
+        pending_ = report::PendingFailure::of(failure.kind());
+    }
+    ErroreS();
+}
+
+void Form1::Form_Load(Version version) {
+    Caption = "Balistra by VeLkArO v" + decimal(version.major) + "." + decimal(version.minor) + "." +
+              decimal(version.revision);
+}
+
+void Form1::Form_MouseMove() { c.lblmouse.Caption.clear(); }
+
+void Form1::Cmdcalcular_Click() {
+    pending_ = {};
+    try {
+        c.cmdcalcular.Enabled = false;
+        calc::AplicaDefectos(c);
+        calc::DerivaCoeficientes(c, estado);
+        calc::EscribeEcuaciones(c, estado);
+        calc::EscribeResultados(c, estado);
+        if (c.Check1.Value == 1) {
+            // "No realizar gráfica": the one way out that skips the trap target.
+            c.cmdcalcular.Enabled = true;
+            return;
+        }
+        plot::Prepara(c, estado, dibu);
+        plot::Traza(c, estado, dibu);
+    } catch (const report::Failure& failure) {
+        pending_ = report::PendingFailure::of(failure.kind());
+    }
+    ErroreS();
+    c.cmdcalcular.Enabled = true;
+}
+
+void Form1::Cmdborrar_Click() {
+    trapped([&] { dibu.Cls(); });
+}
+
+void Form1::cmdigual_Click() {
+    trapped([&] { input::ConvierteVelocidad(c); });
+}
+
+void Form1::Dibu_MouseMove(float x, float y) { plot::Dibu_MouseMove(c, dibu, x, y); }
+
+void Form1::opt1_Click() { input::opt1_Click(c); }
+void Form1::opt2_Click() { input::opt2_Click(c); }
+void Form1::opta_Click() { input::opta_Click(c); }
+void Form1::optb_Click() { input::optb_Click(c); }
+
+void Form1::txtv0x_LostFocus() { input::ConvierteComponentes(c, c.txtv0x, "90"); }
+void Form1::txtv0y_LostFocus() { input::ConvierteComponentes(c, c.txtv0y, "0"); }
+
+void Form1::txtsin_LostFocus() {
+    trapped([&] { input::CompruebaRango(c.txtsin, "1"); });
+}
+void Form1::txtcos_LostFocus() {
+    trapped([&] { input::CompruebaRango(c.txtcos, "0"); });
+}
+
+// Every input box filters its keystrokes alike; a refused key is discarded.
+void Form1::txtrx0_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
+void Form1::txtry0_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
+void Form1::txtv0x_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
+void Form1::txtv0y_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
+void Form1::txtvinicial_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
+void Form1::txtangulo_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
+void Form1::txtsin_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
+void Form1::txtcos_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
+void Form1::txtaccelinicial_KeyPress(int /*index*/, std::int16_t& k) {
+    if (input::RechazaTecla(k, *this)) k = 0;
+}
+void Form1::txtkmh_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
+
+void Form1::ErroreS() {
+    if (!pending_.pending()) return;
+    ++messages_;
+    services_.showMessage(report::kMessageTitle, report::messageText(pending_));
+    c.cmdcalcular.Enabled = true;
+    dibu.Cls();
+}
+
+}  // namespace window

@@ -1,0 +1,13 @@
+# Runs one story script through formscript and compares the dump with the expected
+# one beside it (SCRIPT.dump). MODE may be "--qt".
+string(REGEX REPLACE "\\.script$" ".dump" expected_file "${SCRIPT}")
+execute_process(COMMAND ${FORMSCRIPT} ${MODE} ${SCRIPT}
+    OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "formscript exited with ${status}:\n${errors}")
+endif()
+file(READ ${expected_file} expected)
+if(NOT actual STREQUAL expected)
+    file(WRITE ${SCRIPT_OUT_DIR}/actual.dump "${actual}")
+    message(FATAL_ERROR "dump differs from ${expected_file}:\n--- got ---\n${actual}")
+endif()

@@ -1,0 +1,52 @@
+// What a formscript run drives: the window model itself, or the real window.
+//
+// The script engine turns each line into these primitive actions and reads the
+// state back through them, so a script means the same in both modes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "window/form.h"
+
+namespace formscript {
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+
+    // The form behind the window: control names, the calculation state and the
+    // plot, which no widget shows as data.
+    virtual window::Form1& form() = 0;
+
+    // --- Actions, each as the user's action would reach the window ---
+    virtual void click(window::Control& control) = 0;
+    // Selects all the text of a box, as the user would (the box has the focus).
+    virtual void selectAll(window::TextBox& box) = 0;
+    // One key press with a character code at the focused control.
+    virtual void key(int code) = 0;
+    // Replaces the selection of the focused box with text from the clipboard.
+    virtual void paste(window::TextBox& box, std::string_view text) = 0;
+    virtual void tab(bool forward) = 0;
+    virtual void alt(char key) = 0;
+    // The pointer over a control; x, y in Dibu's user units.
+    virtual void move(window::Control& control, float x, float y) = 0;
+    // Code writes a control's Text or Caption; no event runs.
+    virtual void set(window::Control& control, std::string_view text) = 0;
+    // Saves a picture of the window; false when this mode cannot.
+    virtual bool shot(const std::string& file) = 0;
+
+    // --- State, as the window shows it ---
+    virtual std::string caption() = 0;
+    virtual std::string focusName() = 0;
+    virtual std::string text(window::TextBox& box) = 0;
+    virtual std::string caption(window::Label& label) = 0;
+    virtual bool enabled(window::Control& control) = 0;
+    virtual int value(window::Control& control) = 0;  // option buttons and the check box
+    virtual int beeps() = 0;
+    // "TITLE|TEXT" of each failure message shown so far.
+    virtual const std::vector<std::string>& messages() = 0;
+};
+
+}  // namespace formscript

@@ -1,0 +1,48 @@
+// formscript: drives the window from a script, for tests and acceptance checks.
+//
+//   formscript [--qt] [SCRIPT]      reads standard input when SCRIPT is absent
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "formscript/engine.h"
+#include "formscript/model_driver.h"
+
+#ifdef BALISTRA_WITH_QT
+#include "formscript/qt_driver.h"
+#endif
+
+int main(int argc, char** argv) {
+    bool qt = false;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--qt") qt = true;
+        else if (!path && (arg.empty() || arg[0] != '-')) path = argv[i];
+        else {
+            std::cerr << "usage: formscript [--qt] [SCRIPT]\n";
+            return 2;
+        }
+    }
+    std::ifstream file;
+    if (path) {
+        file.open(path, std::ios::binary);
+        if (!file) {
+            std::cerr << "formscript: cannot open " << path << '\n';
+            return 2;
+        }
+    }
+    std::istream& in = path ? static_cast<std::istream&>(file) : std::cin;
+
+    if (qt) {
+#ifdef BALISTRA_WITH_QT
+        return formscript::runQt(argc, argv, in);
+#else
+        std::cerr << "formscript: built without the window on screen (--qt)\n";
+        return 2;
+#endif
+    }
+    formscript::ModelDriver driver;
+    return formscript::runScript(driver, in, std::cout, std::cerr);
+}

@@ -1,0 +1,47 @@
+// Drives the window model directly, with no screen: the failure message box is
+// answered at once and recorded, the beep counted.
+#pragma once
+
+#include "formscript/driver.h"
+
+namespace formscript {
+
+class RecordingServices : public window::Services {
+public:
+    void showMessage(std::string_view title, std::string_view text) override;
+    void beep() override { ++beeps; }
+    int beeps = 0;
+    std::vector<std::string> messages;  // "TITLE|TEXT"
+};
+
+class ModelDriver : public Driver {
+public:
+    ModelDriver();
+
+    window::Form1& form() override { return form_; }
+
+    void click(window::Control& control) override { form_.click(control); }
+    void selectAll(window::TextBox& box) override;
+    void key(int code) override { form_.keyPress(code); }
+    void paste(window::TextBox& box, std::string_view text) override { form_.paste(box, text); }
+    void tab(bool forward) override { form_.tab(forward); }
+    void alt(char key) override { form_.alt(key); }
+    void move(window::Control& control, float x, float y) override { form_.mouseMove(control, x, y); }
+    void set(window::Control& control, std::string_view text) override;
+    bool shot(const std::string&) override { return false; }
+
+    std::string caption() override { return form_.Caption; }
+    std::string focusName() override;
+    std::string text(window::TextBox& box) override { return box.Text; }
+    std::string caption(window::Label& label) override { return label.Caption; }
+    bool enabled(window::Control& control) override;
+    int value(window::Control& control) override;
+    int beeps() override { return services_.beeps; }
+    const std::vector<std::string>& messages() override { return services_.messages; }
+
+private:
+    RecordingServices services_;
+    window::Form1 form_;
+};
+
+}  // namespace formscript

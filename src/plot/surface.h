@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace plot {
 
@@ -35,6 +36,15 @@ public:
     // Draws one point at user coordinates in `color`.
     void PSet(float x, float y, std::int32_t color);
 
+    // The persistent drawing of the inner area: kImageWidth x kImageHeight pixels,
+    // row by row from the top-left, 0x00RRGGBB (0xFFFFFF is the background). Each
+    // point is put into it once, when drawn; a screen only paints it.
+    static constexpr int kImageWidth = 309;
+    static constexpr int kImageHeight = 221;
+    const std::vector<std::uint32_t>& image() const { return image_; }
+    // Grows by one at every change of the image, so a screen repaints only then.
+    std::uint64_t revision() const { return revision_; }
+
     // What was drawn since the drawing was last erased.
     std::uint64_t points() const { return points_; }
     std::uint64_t redPoints() const { return red_; }
@@ -48,6 +58,9 @@ private:
     std::uint64_t red_ = 0;
     Point first_{0, 0};
     Point last_{0, 0};
+    std::vector<std::uint32_t> image_ =
+        std::vector<std::uint32_t>(std::size_t{kImageWidth} * kImageHeight, 0xFFFFFFu);
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace plot

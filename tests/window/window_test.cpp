@@ -1,1 +1,159 @@
+// The window model: start-up state, the toolkit rules the handlers count on, and
+// the routing of focus, keys and clicks. Each case is a short user story in the
+// formscript language with the dump lines it must produce.
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formscript/engine.h"
+#include "formscript/model_driver.h"
+
+namespace {
+
+struct Story {
+    const char* name;
+    const char* script;                 // lines separated by '\n'
+    std::vector<const char*> expected;  // lines the dumps print, in order
+};
+
+void PrintTo(const Story& s, std::ostream* os) { *os << s.name; }
+
+std::string run(formscript::ModelDriver& driver, const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    EXPECT_EQ(formscript::runScript(driver, in, out, err), 0) << err.str();
+    return out.str();
+}
+
+class WindowStory : public testing::TestWithParam<Story> {};
+
+TEST_P(WindowStory, EndsInTheExpectedState) {
+    formscript::ModelDriver driver;
+    const std::string out = run(driver, GetParam().script);
+    std::string expected;
+    for (const char* line : GetParam().expected) expected += std::string(line) + "\n";
+    EXPECT_EQ(out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, WindowStory,
+    testing::Values(
+        Story{"StartUp",
+              "dump caption focus txtrx0 txtry0 txtv0x txtsin opt2 opta Check1 lblmouse lblx(13)",
+              {"caption=Balistra by VeLkArO v1.3.29", "focus=txtrx0", "txtrx0.Text=0", "txtrx0.Enabled=1",
+               "txtry0.Text=15", "txtry0.Enabled=1", "txtv0x.Text=", "txtv0x.Enabled=0", "txtsin.Text=",
+               "txtsin.Enabled=0", "opt2.Value=1", "opt2.Enabled=1", "opta.Value=1", "opta.Enabled=1",
+               "Check1.Value=0", "lblmouse.Caption=x, y", "lblx(13).Caption="}},
+        // Tab order: disabled controls and disabled frames are skipped, an option
+        // group is one stop.
+        Story{"TabSkipsDisabledBoxes",
+              "click txtry0\ntab\ndump focus\ntab\ndump focus\ntab\ndump focus",
+              {"focus=txtvinicial", "focus=txtangulo", "focus=txtaccelinicial(0)"}},
+        Story{"TabWrapsFromTheCheckBox",
+              "click txtmin\ntab\ndump focus\ntab\ndump focus\nbacktab\ndump focus",
+              {"focus=Check1", "focus=txtrx0", "focus=Check1"}},
+        Story{"TabInComponentsMode",
+              "click opt1\nclick txtv0y\ntab\ndump focus",
+              {"focus=txtaccelinicial(0)"}},
+        Story{"TabInSineCosineMode",
+              "click optb\nclick txtvinicial\ntab\ndump focus\ntab\ndump focus",
+              {"focus=txtsin", "focus=txtcos"}},
+        Story{"OptionGroupIsOneStop",
+              "click txtmin\nbacktab\ndump focus\nbacktab\ndump focus",
+              {"focus=opta", "focus=opt2"}},
+        Story{"ArrowSelectsWithinTheGroup",
+              "click opta\nkey 32\ndump focus optb",
+              {"focus=opta", "optb.Value=0", "optb.Enabled=1"}},
+        Story{"TabIntoABoxSelectsAll",
+              "click txtrx0\ntab\nkeys 7\ndump txtry0",
+              {"txtry0.Text=7", "txtry0.Enabled=1"}},
+        Story{"ClickLeavesTheCaretAtTheEnd",
+              "click txtry0\nkeys 7\ndump txtry0",
+              {"txtry0.Text=157", "txtry0.Enabled=1"}},
+        Story{"DisabledControlTakesNothing",
+              "click txtsin\ndump focus\nclick opt1\nclick optb\ndump focus optb",
+              {"focus=txtrx0", "focus=opt1", "optb.Value=0", "optb.Enabled=0"}},
+        Story{"LabelAndFrameTakeNoClick",
+              "click lblmouse\nclick Frame2\ndump focus opta",
+              {"focus=txtrx0", "opta.Value=1", "opta.Enabled=1"}},
+        Story{"FrameReenabledKeepsBoxes",
+              "click opt1\nclick opt2\nclick txtangulo\ndump focus txtangulo",
+              {"focus=txtangulo", "txtangulo.Text=60", "txtangulo.Enabled=1"}},
+        Story{"CheckBoxTogglesWithClickAndSpace",
+              "click Check1\ndump Check1\nkey 32\ndump Check1",
+              {"Check1.Value=1", "Check1.Value=0"}},
+        Story{"EnterInABoxPressesNoButton",
+              "click txtkmh\nkeys 36\nkey 13\nkey 27\ndump txtms beeps",
+              {"txtms.Text=", "txtms.Enabled=1", "beeps=2"}},
+        Story{"EnterAndSpaceOnAFocusedButtonPressIt",
+              "fill txtkmh 90\ntab\ntab\nkey 13\ndump focus txtms\nfill txtkmh 72\ntab\ntab\nkey 32\ndump txtms",
+              {"focus=cmdigual", "txtms.Text=25", "txtms.Enabled=1", "txtms.Text=20", "txtms.Enabled=1"}},
+        Story{"AccessKeysFocusAndClick",
+              "alt c\ndump focus txtvuelo\nalt =\ndump focus\nalt B\ndump focus",
+              {"focus=cmdcalcular", "txtvuelo.Text=5,82750274959999", "txtvuelo.Enabled=1", "focus=cmdigual",
+               "focus=cmdborrar"}},
+        Story{"ReadOnlyBoxTakesNoTyping",
+              "click txtms\nkeys 12\nkey 8\npaste txtms 9\ndump txtms",
+              {"txtms.Text=", "txtms.Enabled=1"}},
+        Story{"UnfilteredOutputBoxTakesAnyCharacter",
+              "click txtrfinal\nkeys abc\nkey 8\ndump txtrfinal beeps",
+              {"txtrfinal.Text=ab", "txtrfinal.Enabled=1", "beeps=0"}},
+        Story{"PasteIsNotFiltered",
+              "paste txtrx0 x,y\ndump txtrx0 beeps",
+              {"txtrx0.Text=x,y", "txtrx0.Enabled=1", "beeps=0"}},
+        Story{"FillWithNothingEmptiesTheBox",
+              "fill txtry0 \ndump txtry0",
+              {"txtry0.Text=", "txtry0.Enabled=1"}},
+        // A leave handler runs to its end before the click that took the focus.
+        Story{"LeaveHandlerRunsBeforeTheClick",
+              "click optb\nfill txtsin 5\nclick cmdcalcular\ndump txtsin txtrfinal messages",
+              {"txtsin.Text=1", "txtsin.Enabled=1", "txtrfinal.Text=(  ,  15+30t-4,9t²)",
+               "txtrfinal.Enabled=1", "messages=0"}},
+        Story{"FailingLeaveHandlerReportsOnce",
+              "click optb\nfill txtcos -\nalt c\ndump focus txtcos messages",
+              {"focus=cmdcalcular", "txtcos.Text=-", "txtcos.Enabled=1", "messages=2",
+               "message.1=Error|Imposible realizar cálculo.\\r\\nTipo de error: No coinciden los tipos",
+               "message.2=Error|Imposible realizar cálculo.\\r\\nTipo de error: No coinciden los tipos"}},
+        Story{"PointerOverALineOrTheBackgroundEmptiesTheReadout",
+              "move txtrx0 0 0\ndump lblmouse\nmove FORM1 0 0\ndump lblmouse",
+              {"lblmouse.Caption=x, y", "lblmouse.Caption="}}),
+    [](const testing::TestParamInfo<Story>& info) { return std::string(info.param.name); });
+
+TEST(Window, SettingAnOptionInCodeCompletesItsClickFirst) {
+    formscript::RecordingServices services;
+    window::Form1 form(services);
+    form.start();
+    form.click(form.c.opt1);
+    ASSERT_TRUE(form.c.opt1.Value);
+    bool txtv0xWasDisabled = false;
+    // Watch the nested click: by the time the setter returns, opt2's handler has run.
+    form.c.setValue(form.c.opt2, true);
+    txtv0xWasDisabled = !form.c.txtv0x.Enabled;
+    EXPECT_TRUE(txtv0xWasDisabled);
+    EXPECT_FALSE(form.c.opt1.Value);
+    // Clearing a button runs no handler.
+    form.c.setValue(form.c.opt2, false);
+    EXPECT_FALSE(form.c.txtv0x.Enabled);
+}
+
+TEST(Window, CaptionJoinsTheVersionNumbersWithoutLeadingZeros) {
+    formscript::RecordingServices services;
+    window::Form1 form(services);
+    form.start({2, 0, 5});
+    EXPECT_EQ(form.Caption, "Balistra by VeLkArO v2.0.5");
+}
+
+TEST(Window, TwoWindowsAreIndependent) {
+    formscript::ModelDriver a, b;
+    run(a, "fill txtry0 0\nclick cmdcalcular");
+    EXPECT_EQ(a.form().c.txtvuelo.Text, "5,30219634970064");
+    EXPECT_EQ(b.form().c.txtvuelo.Text, "");
+    EXPECT_EQ(b.form().c.txtry0.Text, "15");
+    run(b, "click cmdcalcular");
+    EXPECT_EQ(b.form().c.txtvuelo.Text, "5,82750274959999");
+    EXPECT_EQ(a.form().c.txtvuelo.Text, "5,30219634970064");
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// What must hold of the window between any two user actions, whatever was typed or
+// clicked: used by the fuzzer and the monkey test.
+#pragma once
+
+#include <string>
+
+#include "window/form.h"
+
+namespace formscript {
+
+// The most points a trace draws.
+inline constexpr unsigned long long kMaxTracePoints = 3'000'003;
+
+// Empty when the window is sound; otherwise what is wrong.
+std::string brokenInvariant(const window::Form1& form);
+
+}  // namespace formscript

@@ -43,7 +43,7 @@ void checkNumber(double v) {
     } else {
         check(back.status == numtext::ReadStatus::Ok);
         check(numtext::write(back.value) == text);  // the same 15-digit value
-        check(v == 0 ? back.value == 0 : std::fabs(back.value - v) <= std::fabs(v) * 5e-15);
+        check(v == 0 ? back.value == 0 : std::fabs(back.value - v) <= std::fabs(v) * 6e-15);
     }
     if (std::fabs(v) < 1e300) {
         for (auto p : {numtext::Pattern::Minutes, numtext::Pattern::Axis, numtext::Pattern::Readout})

@@ -131,21 +131,21 @@ void EscribeResultados(window::Controls& c, EstadoCalculo& e) {
     e.t2 = root(e, false);
     const double t = e.t1.num() > 0 ? e.t1.num() : e.t2.num();
 
-    c.txtalcance.Text = numtext::write(quadratic(e.rx0.num(), e.rx1.num(), e.rx2.num(), t));
-    c.txtvuelo.Text = numtext::write(t);
+    c.txtalcance.Text = checked::text(quadratic(e.rx0.num(), e.rx1.num(), e.rx2.num(), t));
+    c.txtvuelo.Text = checked::text(t);
     c.txtmin.Text =
         numtext::format(div(checked::number(c.txtvuelo.Text), 60.0), numtext::Pattern::Minutes);
 
     e.tmax = div(e.vy0.num(), checked::neg(e.vy1.num()));
     const double tmax = e.tmax.num();
-    c.txtaltura.Text = numtext::write(quadratic(e.ry0.num(), e.ry1.num(), e.ry2.num(), tmax));
+    c.txtaltura.Text = checked::text(quadratic(e.ry0.num(), e.ry1.num(), e.ry2.num(), tmax));
 
-    c.txtvimpactox.Text = numtext::write(add(mul(e.vx1.num(), t), e.vx0.num()));
-    c.txtvimpactoy.Text = numtext::write(add(mul(e.vy1.num(), t), e.vy0.num()));
+    c.txtvimpactox.Text = checked::text(add(mul(e.vx1.num(), t), e.vx0.num()));
+    c.txtvimpactoy.Text = checked::text(add(mul(e.vy1.num(), t), e.vy0.num()));
 
     const double x = checked::number(c.txtvimpactox.Text);
     const double y = checked::number(c.txtvimpactoy.Text);
-    c.txtmodulo.Text = numtext::write(checked::sqrt(add(mul(y, y), mul(x, x))));
+    c.txtmodulo.Text = checked::text(checked::sqrt(add(mul(y, y), mul(x, x))));
 }
 
 }  // namespace calc

@@ -14,4 +14,11 @@ double number(std::string_view text) {
     report::fail(report::FailureKind::TypeMismatch);
 }
 
+std::string text(double value) {
+    std::string t = numtext::write(finite(value));
+    if (std::fabs(value) > 1.79769313486231e308 && numtext::read(t).status != numtext::ReadStatus::Ok)
+        report::fail(report::FailureKind::Overflow);
+    return t;
+}
+
 }  // namespace checked

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "report/failure.h"
@@ -52,5 +53,10 @@ inline float single(double a) {
 // Reads the number of a text typed with the decimal comma: a text that is no
 // number is a type mismatch, one beyond the double range an overflow.
 double number(std::string_view text);
+
+// The text of a number for a box that is read back as a number: at the very top
+// of the double range the 15-digit text rounds beyond it and would not read, so
+// that is an overflow too.
+std::string text(double value);
 
 }  // namespace checked

@@ -258,7 +258,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Desbordamiento",
                     {{"txtrfinal", "(+5,00000000000001E+199t  ,  15+8,66025403784438E+199t-4,9t²)"},
                      {"txtvfinal", "(5,00000000000001E+199  ,  8,66025403784438E+199-9,8t)"}}},
-        FailureCase{"PositionBeyondTheDoubleRange", {{"txtrx0", "1E400"}}, "Desbordamiento", {}}),
+        FailureCase{"PositionBeyondTheDoubleRange", {{"txtrx0", "1E400"}}, "Desbordamiento", {}},
+        // The largest double's 15-digit text would not read back.
+        FailureCase{"ReachWhoseTextWouldNotReadBack",
+                    {{"txtrx0", "1,7976931348623157E308"}, {"txtvinicial", "0"}},
+                    "Desbordamiento",
+                    {{"txtrfinal", "(1,7976931348623157E308  ,  15-4,9t²)"}, {"txtvfinal", "(  ,  -9,8t)"}}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(Calculate, FailureKeepsTheDefaultsWrittenBeforeIt) {

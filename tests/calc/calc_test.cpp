@@ -51,6 +51,9 @@ class CalculateExample : public testing::TestWithParam<Example> {};
 TEST_P(CalculateExample, WritesEveryBoxToTheLastDigit) {
     const Example& ex = GetParam();
     Window w;
+    // No plot: a launch with no horizontal reach cannot be plotted (its width is 0),
+    // and the plot has tests of its own.
+    w.form.c.Check1.Value = 1;
     if (*ex.mode) w.click(ex.mode);
     w.setTexts(ex.inputs);
     w.click("cmdcalcular");

@@ -9,14 +9,25 @@
 namespace plot {
 
 // Scales the surface to the greatest height and the reach shown in the result
-// boxes, sets `pasos`, erases the drawing and writes the axis labels.
+// boxes (their texts, as rounded there), sets `pasos` to 750 steps per second of
+// flight, erases the drawing and writes the fourteen height labels lblx and the
+// thirteen time labels blbt. A failing step leaves the steps before it done: a
+// width of 0 fails after the new ScaleHeight is set. Fails with a type mismatch
+// on a result text that is no number, with an invalid property value on an
+// extent of 0 and with an overflow on an extent beyond the single range.
 void Prepara(window::Controls& c, calc::EstadoCalculo& e, Surface& dibu);
 
-// Draws the trajectory, 750 points per second of flight.
-void Traza(const window::Controls& c, calc::EstadoCalculo& e, Surface& dibu);
+// Draws the trajectory, 750 points per second of flight, from n = 0 while
+// n <= pasos; the points within the apex band in red. A trace of more than
+// 3,000,000 points draws an even subset of them with its ends and its first and
+// last red point (plot/trace.h). Fails with an overflow where a value leaves the
+// single range, after drawing the points before it.
+void Traza(const window::Controls& c, const calc::EstadoCalculo& e, Surface& dibu);
 
-// The pointer at user coordinates x, y over the box: shows the position under it
-// in lblmouse.
+// The pointer at user coordinates x, y over the box: shows in lblmouse the
+// position under it in metres, the x position counted from the start typed in
+// txtrx0. While txtrx0 does not read as a number (a number being typed: "", "-")
+// or the readout would overflow, the caption stays as it is. Never fails.
 void Dibu_MouseMove(window::Controls& c, const Surface& dibu, float x, float y);
 
 }  // namespace plot

@@ -1,23 +1,67 @@
 #include "plot/surface.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
 #include "report/checked.h"
 
 namespace plot {
 
 namespace {
+
 float extent(double value) {
     const float f = checked::single(value);
     if (f == 0.0f) report::fail(report::FailureKind::InvalidPropertyValue);
     return f;
 }
+
+// Pixels per user unit along an axis of `size` pixels and user extent `extent` (of
+// either sign): size / extent, pushed away from zero by a last-place step where
+// extent times it falls short of size. Then for a single-precision coordinate c,
+// 0 <= c * factor < size holds exactly when 0 <= c / extent < 1: c = extent lands on
+// size or beyond; a c inside is at most extent (1 - 2^-24) in size, whose product
+// stays below size; a c of the other sign gives a negative product (no product of
+// these magnitudes underflows to 0); NaN fails both tests.
+double pixelsPerUnit(float extent, int size) {
+    const double e = extent;
+    double factor = size / e;
+    while (e * factor < size) factor = std::nextafter(factor, e > 0 ? HUGE_VAL : -HUGE_VAL);
+    return factor;
+}
+
+// 0x00BBGGRR as the window stores a colour, to the image's 0x00RRGGBB.
+std::uint32_t imageColor(std::int32_t color) {
+    const auto c = static_cast<std::uint32_t>(color);
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
 }  // namespace
 
-void Surface::setScaleWidth(double width) { scaleWidth_ = extent(width); }
-void Surface::setScaleHeight(double height) { scaleHeight_ = extent(height); }
+Surface::Surface()
+    : columnsPerUnit_(pixelsPerUnit(kInitialWidth, kImageWidth)),
+      rowsPerUnit_(pixelsPerUnit(kInitialHeight, kImageHeight)) {}
+
+void Surface::setScaleWidth(double width) {
+    scaleWidth_ = extent(width);
+    columnsPerUnit_ = pixelsPerUnit(scaleWidth_, kImageWidth);
+}
+void Surface::setScaleHeight(double height) {
+    scaleHeight_ = extent(height);
+    rowsPerUnit_ = pixelsPerUnit(scaleHeight_, kImageHeight);
+}
 
 void Surface::Cls() {
     points_ = 0;
     red_ = 0;
+    std::fill(image_.begin(), image_.end(), kBackground);
+    ++revision_;
+}
+
+inline std::ptrdiff_t Surface::pixelOf(float x, float y) const {
+    const double cx = x * columnsPerUnit_, cy = y * rowsPerUnit_;
+    if (!(cx >= 0.0 && cx < kImageWidth && cy >= 0.0 && cy < kImageHeight)) return -1;
+    return static_cast<std::ptrdiff_t>(static_cast<int>(cy)) * kImageWidth + static_cast<int>(cx);
 }
 
 void Surface::PSet(float x, float y, std::int32_t color) {
@@ -25,6 +69,44 @@ void Surface::PSet(float x, float y, std::int32_t color) {
     last_ = {x, y};
     ++points_;
     red_ += color == kRed;
+
+    const std::ptrdiff_t pixel = pixelOf(x, y);
+    if (pixel < 0) return;
+    const int column = pixel % kImageWidth, row = pixel / kImageWidth;
+    const int width = std::max(DrawWidth, 1);
+    const int before = (width - 1) / 2, after = width / 2;
+    const int left = std::max(column - before, 0),
+              right = std::min(column + after, kImageWidth - 1);
+    const int top = std::max(row - before, 0), bottom = std::min(row + after, kImageHeight - 1);
+    const std::uint32_t value = imageColor(color);
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            image_[static_cast<std::size_t>(r) * kImageWidth + static_cast<std::size_t>(c)] = value;
+    ++revision_;
+}
+
+void Surface::PSetMany(const float* x, const float* y, const std::uint8_t* red, std::size_t count) {
+    if (count == 0) return;
+    if (DrawWidth > 1) {
+        for (std::size_t i = 0; i < count; ++i) PSet(x[i], y[i], red[i] ? kRed : kBlack);
+        return;
+    }
+    if (points_ == 0) first_ = {x[0], y[0]};
+    last_ = {x[count - 1], y[count - 1]};
+    points_ += count;
+    const std::uint32_t colours[2] = {imageColor(kBlack), imageColor(kRed)};
+    std::uint64_t reds = 0;
+    bool drawn = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool isRed = red[i] != 0;
+        reds += isRed;
+        const std::ptrdiff_t pixel = pixelOf(x[i], y[i]);
+        if (pixel < 0) continue;
+        image_[static_cast<std::size_t>(pixel)] = colours[isRed];
+        drawn = true;
+    }
+    red_ += reds;
+    if (drawn) ++revision_;
 }
 
 }  // namespace plot

@@ -2,6 +2,7 @@
 // drawing of single points, and Cls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -16,7 +17,9 @@ struct Point {
 };
 
 class Surface {
-public:
+  public:
+    Surface();
+
     // The scale of the box before the first plot set-up, exact single-precision values.
     static constexpr float kInitialWidth = 48.74995803833008f;
     static constexpr float kInitialHeight = 25.95013427734375f;
@@ -29,37 +32,68 @@ public:
     void setScaleWidth(double width);
     void setScaleHeight(double height);
     int ScaleMode = 0;  // 0: user-defined scale
-    int DrawWidth = 1;  // point width in pixels
+    int DrawWidth = 1;  // point width in pixels; below 1 draws as 1
 
-    // Erases the drawing; the scale stays.
+    // Erases the drawing to the background; the scale stays.
     void Cls();
-    // Draws one point at user coordinates in `color`.
+    // Draws one point at user coordinates in `color` (0x00BBGGRR), into its pixel by
+    // the pixel rule below (a point outside is counted as drawn but puts no pixel). A point of
+    // DrawWidth w > 1 is a w x w square with that pixel at its centre (the upper left
+    // of the two middle pixels when w is even), clipped to the image.
     void PSet(float x, float y, std::int32_t color);
+    // PSet of count points, red where red[i] is not 0, black where it is: the trace
+    // draws through this, a batch at a time.
+    void PSetMany(const float* x, const float* y, const std::uint8_t* red, std::size_t count);
 
     // The persistent drawing of the inner area: kImageWidth x kImageHeight pixels,
-    // row by row from the top-left, 0x00RRGGBB (0xFFFFFF is the background). Each
+    // row by row from the top-left, 0x00RRGGBB (kBackground is the background). Each
     // point is put into it once, when drawn; a screen only paints it.
     static constexpr int kImageWidth = 309;
     static constexpr int kImageHeight = 221;
+    static constexpr std::uint32_t kBackground = 0xFFFFFFu;
     const std::vector<std::uint32_t>& image() const { return image_; }
-    // Grows by one at every change of the image, so a screen repaints only then.
+    std::uint32_t pixel(int column, int row) const {
+        return image_[static_cast<std::size_t>(row) * kImageWidth +
+                      static_cast<std::size_t>(column)];
+    }
+    // Grows at every change of the image (each Cls, each batch of points that puts a
+    // pixel), so a screen repaints only when it has changed.
     std::uint64_t revision() const { return revision_; }
 
+    // Pixel rule. A point lies inside the area when 0 <= X / ScaleWidth < 1 and
+    // 0 <= Y / ScaleHeight < 1 (X from 0 up to but not including ScaleWidth, of either
+    // sign; NaN is outside). It then falls in column floor(X * columnsPerUnit()) and
+    // row floor(Y * rowsPerUnit()), in double precision, where columnsPerUnit() is
+    // kImageWidth / ScaleWidth taken a last-place step larger where needed so that
+    // ScaleWidth itself maps to kImageWidth (rowsPerUnit() likewise): the product
+    // then tests the fraction exactly. The test comes before any conversion to an
+    // integer.
+    double columnsPerUnit() const { return columnsPerUnit_; }
+    double rowsPerUnit() const { return rowsPerUnit_; }
     // What was drawn since the drawing was last erased.
     std::uint64_t points() const { return points_; }
     std::uint64_t redPoints() const { return red_; }
-    std::optional<Point> first() const { return points_ ? std::optional<Point>(first_) : std::nullopt; }
-    std::optional<Point> last() const { return points_ ? std::optional<Point>(last_) : std::nullopt; }
+    std::optional<Point> first() const {
+        return points_ ? std::optional<Point>(first_) : std::nullopt;
+    }
+    std::optional<Point> last() const {
+        return points_ ? std::optional<Point>(last_) : std::nullopt;
+    }
 
-private:
+  private:
+    // The pixel of a point, row * kImageWidth + column, or -1 outside.
+    std::ptrdiff_t pixelOf(float x, float y) const;
+
     float scaleWidth_ = kInitialWidth;
     float scaleHeight_ = kInitialHeight;
+    double columnsPerUnit_;
+    double rowsPerUnit_;
     std::uint64_t points_ = 0;
     std::uint64_t red_ = 0;
     Point first_{0, 0};
     Point last_{0, 0};
     std::vector<std::uint32_t> image_ =
-        std::vector<std::uint32_t>(std::size_t{kImageWidth} * kImageHeight, 0xFFFFFFu);
+        std::vector<std::uint32_t>(std::size_t{kImageWidth} * kImageHeight, kBackground);
     std::uint64_t revision_ = 0;
 };
 

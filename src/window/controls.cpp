@@ -3,6 +3,8 @@
 #include <cassert>
 #include <utility>
 
+#include "window/layout.h"
+
 namespace window {
 
 namespace {
@@ -112,6 +114,17 @@ Controls::Controls()
     for (Label& l : blbt) all_.push_back(&l);
     all_.push_back(&lblmouse);
     all_.push_back(&Dibu);
+
+    // The fixed labels and the lines, under the names the layout gives them.
+    for (const layout::Item& item : layout::items()) {
+        if (item.kind == Kind::Line) {
+            decorations.push_back(std::make_unique<Decoration>(item.kind, item.name, item.index));
+        } else if (item.kind == Kind::Label && !find(item.fullName())) {
+            // A label no handler writes, showing its caption from the layout.
+            decorations.push_back(
+                std::make_unique<Label>(item.name, std::string(item.caption), item.index));
+        }
+    }
 }
 
 Control* Controls::find(std::string_view fullName) {
@@ -197,13 +210,17 @@ void backspace(TextBox& box) {
 
 }  // namespace edit
 
-std::string cp1252ToUtf8(unsigned char code) {
+char32_t cp1252Unicode(unsigned char code) {
     // 0x80..0x9F differ from Latin-1; the five unassigned codes map to themselves.
     static constexpr char16_t k80[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    const char32_t u = (code >= 0x80 && code < 0xA0) ? k80[code - 0x80] : code;
+    return (code >= 0x80 && code < 0xA0) ? k80[code - 0x80] : code;
+}
+
+std::string cp1252ToUtf8(unsigned char code) {
+    const char32_t u = cp1252Unicode(code);
     std::string out;
     if (u < 0x80) {
         out += static_cast<char>(u);
@@ -216,6 +233,13 @@ std::string cp1252ToUtf8(unsigned char code) {
         out += static_cast<char>(0x80 | (u & 0x3F));
     }
     return out;
+}
+
+int cp1252Code(char32_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<int>(u);
+    for (int code = 0x80; code < 0xA0; ++code)
+        if (cp1252Unicode(static_cast<unsigned char>(code)) == u) return code;
+    return static_cast<int>(u & 0xFFFF);
 }
 
 }  // namespace window

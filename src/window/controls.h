@@ -102,8 +102,7 @@ struct PictureBox : Control {
 };
 
 
-// A control without state: the window itself, a label whose caption never
-// changes, or a line.
+// A control without state: the window itself or a line.
 struct Decoration : Control {
     Decoration(Kind kind, std::string_view name, int index = -1) : Control(kind, name, index) {}
 };
@@ -134,11 +133,12 @@ struct Controls {
     Label lblmouse;
     // The plot box.
     PictureBox Dibu;
-    // Fixed labels and lines, from the layout table.
-    std::vector<std::unique_ptr<Decoration>> decorations;
+    // The fixed labels (a `Label` whose caption no handler changes) and the lines
+    // (a `Decoration`), from the layout table (window/layout.h).
+    std::vector<std::unique_ptr<Control>> decorations;
 
-    // Every control with state, in the order of the window model's tables; then
-    // the plot box and the decorations.
+    // Every control with state, in the order of the window model's tables, then
+    // the plot box; the decorations are apart.
     const std::vector<Control*>& all() const { return all_; }
     // By name, "txtaccelinicial(1)" for an array element; nullptr when there is none.
     Control* find(std::string_view fullName);
@@ -170,7 +170,12 @@ void backspace(TextBox& box);
 std::string selectedText(const TextBox& box);
 }  // namespace edit
 
+// The Unicode character of a Windows-1252 code.
+char32_t cp1252Unicode(unsigned char code);
 // The Windows-1252 character of a code 32..255, as UTF-8 (what a key press inserts).
 std::string cp1252ToUtf8(unsigned char code);
+// The key code of a typed character: its Windows-1252 code, or for a character
+// the code page lacks, its own 16-bit value.
+int cp1252Code(char32_t u);
 
 }  // namespace window

@@ -243,16 +243,16 @@ void Form1::deliverPosted(TextBox& box) {
 void Form1::boxKey(TextBox& box, std::int16_t code) {
     const auto key = static_cast<std::uint16_t>(code);
     if (key == 3) {  // Ctrl+C: copy, also from a read-only box
-        if (box.sel.length > 0) clipboard_ = edit::selectedText(box);
+        if (box.sel.length > 0) services_.setClipboardText(edit::selectedText(box));
         return;
     }
     if (box.Locked) return;
     switch (key) {
         case 8: edit::backspace(box); return;
-        case 22: edit::insert(box, clipboard_); return;  // Ctrl+V
-        case 24:                                           // Ctrl+X
+        case 22: edit::insert(box, services_.clipboardText()); return;  // Ctrl+V
+        case 24:                                                           // Ctrl+X
             if (box.sel.length == 0) return;
-            clipboard_ = edit::selectedText(box);
+            services_.setClipboardText(edit::selectedText(box));
             edit::insert(box, "");
             return;
         default: break;

@@ -34,6 +34,13 @@ public:
     // is closed.
     virtual void showMessage(std::string_view title, std::string_view text) = 0;
     virtual void beep() = 0;
+    // The clipboard of Ctrl+C, Ctrl+X and Ctrl+V in a box, as UTF-8. Without a
+    // system clipboard the window keeps its own.
+    virtual std::string clipboardText() { return clipboard_; }
+    virtual void setClipboardText(std::string_view text) { clipboard_ = text; }
+
+private:
+    std::string clipboard_;
 };
 
 struct Version {
@@ -143,7 +150,6 @@ private:
     Control* focus_ = nullptr;
     report::PendingFailure pending_;
     std::deque<std::int16_t> posted_;
-    std::string clipboard_;
     int depth_ = 0;
     int messages_ = 0;
 };

@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
               {"txtry0.Text=", "txtry0.Enabled=1"}},
         // A leave handler runs to its end before the click that took the focus.
         Story{"LeaveHandlerRunsBeforeTheClick",
-              "click optb\nfill txtsin 5\nclick cmdcalcular\ndump txtsin txtrfinal messages",
-              {"txtsin.Text=1", "txtsin.Enabled=1", "txtrfinal.Text=(  ,  15+30t-4,9t²)",
+              "click optb\nfill txtcos 0,5\nfill txtsin 5\nclick cmdcalcular\ndump txtsin txtrfinal messages",
+              {"txtsin.Text=1", "txtsin.Enabled=1", "txtrfinal.Text=(+15t  ,  15+30t-4,9t²)",
                "txtrfinal.Enabled=1", "messages=0"}},
         Story{"FailingLeaveHandlerReportsOnce",
               "click optb\nfill txtcos -\nalt c\ndump focus txtcos messages",

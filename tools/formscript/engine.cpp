@@ -16,23 +16,6 @@ using window::Kind;
 
 [[noreturn]] void error(std::string reason) { throw ScriptError{0, std::move(reason)}; }
 
-// Windows-1252 code of a Unicode character, or the character's own value when
-// the code page has none.
-int cp1252Code(char32_t u) {
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<int>(u);
-    for (int code = 0x80; code < 0xA0; ++code) {
-        const std::string s = window::cp1252ToUtf8(static_cast<unsigned char>(code));
-        // Decode the one character back.
-        char32_t v = 0;
-        const auto b = static_cast<unsigned char>(s[0]);
-        if (b < 0x80) v = b;
-        else if (b < 0xE0) v = ((b & 0x1F) << 6) | (s[1] & 0x3F);
-        else v = ((b & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F);
-        if (v == u) return code;
-    }
-    return static_cast<int>(u & 0xFFFF);
-}
-
 // One element of TEXT: either a Windows-1252 code from an escape, or a UTF-8
 // sequence as written.
 struct Piece {
@@ -260,7 +243,9 @@ std::string shortest(double x) {
 
 std::vector<int> keyCodes(std::string_view text) {
     std::vector<int> codes;
-    scan(text, [&](const Piece& p) { codes.push_back(p.escaped ? p.code : cp1252Code(decodeUtf8(p.raw))); });
+    scan(text, [&](const Piece& p) {
+        codes.push_back(p.escaped ? p.code : window::cp1252Code(decodeUtf8(p.raw)));
+    });
     return codes;
 }
 

@@ -1,0 +1,26 @@
+// Balistra: the projectile-motion solver. Opens its one window; closing it ends
+// the program. It takes no command line and keeps no settings.
+#include <QApplication>
+#include <QIcon>
+#include <QString>
+
+#include "window/qt/mainwindow.h"
+#include "window/version_info.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Balistra"));
+    QApplication::setApplicationVersion(QStringLiteral(BALISTRA_VERSION));
+    // Matches the installed balistra.desktop, so desktops find the icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("balistra"));
+
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1/balistra.png").arg(size), QSize(size, size));
+    icon.addFile(QStringLiteral(":/icons/balistra.svg"));
+    QApplication::setWindowIcon(icon);
+
+    window::qt::MainWindow window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,72 @@
+// The window's layout as data: every control of FORM1 with its place, size,
+// caption, alignment and font, in twips, the way the form designer stores them.
+//
+// One table holds them all: the controls with state (whose texts, flags and values
+// live in window/controls.h), the fixed labels that name the boxes and their units,
+// and the 31 lines that separate the sections and mark the plot's axes. A screen
+// builds one widget per row at 15 twips a pixel; the window model takes the names
+// of the fixed labels and lines from it. Nothing here knows a toolkit.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "window/controls.h"
+
+namespace window::layout {
+
+// 1/1440 inch; 15 twips make one pixel at 96 dots per inch.
+inline constexpr int kTwipsPerPixel = 15;
+
+// The window's client area and where its top-left corner opens on the screen.
+inline constexpr int kClientWidth = 11730;  // 782 px
+inline constexpr int kClientHeight = 4500;  // 300 px
+inline constexpr int kClientLeft = 2745;    // 183 px
+inline constexpr int kClientTop = 3690;     // 246 px
+
+// The fonts of the window. Default: the window's 8-pt sans face, used by every
+// control without a font of its own. Axis: the 6.75-pt Arial-compatible face of
+// the axis labels. Link: the default face at 12 pt, underlined, in pure blue.
+enum class FontRole { Default, Axis, Link };
+
+// Labels sized to their caption grow to the right and downward from their left
+// and top edges; all other controls keep the size given.
+enum class Sizing { Fixed, AutoSize };
+
+struct Item {
+    std::string_view name;
+    int index = -1;  // element of a control array, or -1
+    Kind kind = Kind::Label;
+    // The container: empty for the window, else "Frame1" or "Frame2".
+    std::string_view container;
+    // Left, Top, Width and Height in twips, in the container's coordinates. A line
+    // stores its end points instead: X1, Y1, X2, Y2.
+    int left = 0, top = 0, width = 0, height = 0;
+    // Fixed caption of a label. Controls with state take their captions from the
+    // window model (a button's "&Calcular", the labels the program writes).
+    std::string_view caption;
+    Align align = Align::Left;
+    FontRole font = FontRole::Default;
+    Sizing sizing = Sizing::Fixed;
+    // The name a screen reader gives the control (boxes, option buttons and the
+    // plot, which show no text of their own); empty where its caption says it.
+    std::string_view accessibleName;
+    bool border = false;    // a single-line border (the pointer readout)
+    bool wordWrap = false;  // a fixed-size caption broken onto several lines
+
+    std::string fullName() const;
+};
+
+// Every control of the window in the order of the layout tables; a frame comes
+// before the controls it holds. Labels and lines lie beneath the boxes, buttons,
+// frames and the plot box wherever they meet.
+std::span<const Item> items();
+
+// The row of a control by its full name ("lblx(13)", "Line37"); nullptr if none.
+const Item* find(std::string_view fullName);
+
+// The web address shown by Label36.
+std::string_view webAddress();
+
+}  // namespace window::layout

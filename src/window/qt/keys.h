@@ -1,0 +1,32 @@
+// What a key press means to the window, before the form's routing decides what
+// it does: a move of the focus, an access key, a typed character with its key
+// code, a paste, or a key that produces no character and belongs to the box's own
+// editing (caret, selection, Delete).
+#pragma once
+
+class QKeyEvent;
+
+namespace window::qt {
+
+struct KeyAction {
+    enum class Kind {
+        None,       // nothing for the window (a dead key, Ctrl with a digit)
+        Tab,        // Tab: the next control in the focus order
+        Backtab,    // Shift+Tab: the previous one
+        Alt,        // Alt with a character: `code` is that character (ASCII)
+        Character,  // a typed character: `code` is its key code
+        Paste,      // Shift+Insert: the clipboard into the box, with no key press
+        Edit,       // no character: arrows, Home, End, Delete, function keys
+    };
+    Kind kind = Kind::None;
+    // Character: the Windows-1252 code of a printable character, or the control
+    // code of Backspace (8), Enter (13), Esc (27), Ctrl with a letter (1..26).
+    int code = 0;
+};
+
+KeyAction translate(const QKeyEvent& event);
+
+// -1 for Left and Up, +1 for Right and Down, 0 for any other key.
+int arrowDirection(const QKeyEvent& event);
+
+}  // namespace window::qt

@@ -1,0 +1,647 @@
+#include "window/qt/mainwindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "window/qt/keys.h"
+#include "window/qt/plotbox.h"
+
+namespace window::qt {
+
+namespace {
+
+// Marks a widget kept enabled (and painted disabled) because it has the focus
+// while its control is disabled.
+constexpr char kHeldProperty[] = "balistraHeldFocus";
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+int pixels(int twips) {
+    return (twips + layout::kTwipsPerPixel / 2) / layout::kTwipsPerPixel;
+}
+
+// The window's default font: an Arial-compatible sans at 8 pt, set a little
+// narrower (semi-condensed) so that it takes the widths of the classic 8-pt dialog
+// font that the layout was made with: every caption keeps clear of its box.
+QFont windowFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8);
+    font.setStretch(QFont::SemiCondensed);
+    return font;
+}
+
+// The axis labels: Arial (or its metric twin) at 6.75 pt, regular.
+QFont axisFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(6.75);
+    return font;
+}
+
+// The web address: the window's face at 12 pt, underlined.
+QFont linkFont() {
+    QFont font = windowFont();
+    font.setPointSizeF(12);
+    font.setUnderline(true);
+    return font;
+}
+
+// The size of a label for its caption. A label sized to its caption takes the
+// caption's extent in its font; an empty caption keeps the size the layout gives.
+// A fixed-size label keeps its size, except that one whose caption wraps grows
+// down as far as its lines need in the window's font (which may need a pixel more
+// than the font the layout was made with).
+QSize labelSize(const QLabel& label, const layout::Item& item) {
+    const QSize given = pixelRect(item).size();
+    if (label.text().isEmpty()) return given;
+    const QFontMetrics fm(label.font());
+    if (item.sizing == layout::Sizing::Fixed) {
+        if (!item.wordWrap) return given;
+        const QRect lines =
+            fm.boundingRect(QRect(QPoint(0, 0), given), Qt::TextWordWrap, label.text());
+        return {given.width(), std::max(given.height(), lines.height())};
+    }
+    const QRect r =
+        fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, label.text());
+    return {std::max(r.width(), fm.horizontalAdvance(label.text())),
+            std::max(r.height(), fm.height())};
+}
+
+Qt::Alignment labelAlignment(Align align) {
+    switch (align) {
+        case Align::Right:
+            return Qt::AlignRight | Qt::AlignTop;
+        case Align::Center:
+            return Qt::AlignHCenter | Qt::AlignVCenter;
+        case Align::Left:
+            break;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+// A palette that paints a widget as disabled although Qt has it enabled.
+QPalette disabledLook(QPalette palette) {
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+        const auto role = static_cast<QPalette::ColorRole>(r);
+        const QBrush disabled = palette.brush(QPalette::Disabled, role);
+        palette.setBrush(QPalette::Active, role, disabled);
+        palette.setBrush(QPalette::Inactive, role, disabled);
+    }
+    return palette;
+}
+
+// Code points of a text before its UTF-16 index `i`, and back: the form counts
+// its caret and selection in code points.
+std::size_t codePoints(const QString& s, qsizetype i) {
+    std::size_t n = 0;
+    for (qsizetype k = 0; k < i && k < s.size(); ++k)
+        if (!s.at(k).isLowSurrogate()) ++n;
+    return n;
+}
+
+int utf16Index(const QString& s, std::size_t n) {
+    qsizetype k = 0;
+    for (; k < s.size() && n > 0; --n) {
+        ++k;
+        if (k < s.size() && s.at(k).isLowSurrogate()) ++k;
+    }
+    return static_cast<int>(k);
+}
+
+Selection selectionOf(const QLineEdit& edit) {
+    const QString text = edit.text();
+    if (!edit.hasSelectedText()) {
+        const std::size_t caret = codePoints(text, edit.cursorPosition());
+        return {caret, 0};
+    }
+    const std::size_t start = codePoints(text, edit.selectionStart());
+    const std::size_t end = codePoints(text, edit.selectionStart() + edit.selectionLength());
+    return {start, end - start};
+}
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+QRect pixelRect(const layout::Item& item) {
+    if (item.kind != Kind::Line) {
+        return {pixels(item.left), pixels(item.top), pixels(item.width), pixels(item.height)};
+    }
+    const QPoint a(pixels(item.left), pixels(item.top)), b(pixels(item.width), pixels(item.height));
+    if (a.y() == b.y()) return {std::min(a.x(), b.x()), a.y(), std::abs(b.x() - a.x()), 1};
+    if (a.x() == b.x()) return {a.x(), std::min(a.y(), b.y()), 1, std::abs(b.y() - a.y())};
+    return QRect(a, b).normalized();
+}
+
+// --- Construction ---------------------------------------------------------------
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
+    // A fixed single border: minimize and close, no maximize.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(windowFont());
+    setFixedSize(pixels(layout::kClientWidth), pixels(layout::kClientHeight));
+    // Pointer moves over the bare background (and the lines on it) reach the form.
+    setMouseTracking(true);
+    form_.start();
+    build();
+    placeOnScreen();
+    refresh();
+}
+
+MainWindow::~MainWindow() {
+    // The widgets go first, while the form they report to still exists.
+    syncing_ = true;
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void MainWindow::build() {
+    QHash<QString, QWidget*> frames;
+    for (const layout::Item& item : layout::items()) {
+        if (item.kind == Kind::Line) continue;  // painted on the background
+        Control* control = form_.c.find(item.fullName());
+        Q_ASSERT(control);
+        QWidget* parent = item.container.empty() ? this : frames.value(qs(item.container));
+        Q_ASSERT(parent);
+        QWidget* widget = nullptr;
+        QWidget* input = nullptr;
+        switch (item.kind) {
+            case Kind::TextBox: {
+                auto& box = static_cast<TextBox&>(*control);
+                auto* edit = new QLineEdit(parent);
+                edit->setAlignment((box.align == Align::Right ? Qt::AlignRight : Qt::AlignLeft) |
+                                   Qt::AlignVCenter);
+                edit->setReadOnly(box.Locked);
+                edit->setMaxLength(std::numeric_limits<int>::max());
+                edit->setAcceptDrops(false);
+                // Only what the box does by itself comes back: a key without a
+                // character, a click or drag that places the caret.
+                connect(edit, &QLineEdit::textEdited, this, [this, &box](const QString& text) {
+                    if (!syncing_) box.Text = text.toStdString();
+                });
+                connect(edit, &QLineEdit::cursorPositionChanged, this,
+                        [this, &box, edit] { handBackSelection(box, *edit); });
+                connect(edit, &QLineEdit::selectionChanged, this,
+                        [this, &box, edit] { handBackSelection(box, *edit); });
+                widget = edit;
+                break;
+            }
+            case Kind::Label: {
+                auto* label = new QLabel(parent);
+                label->setTextFormat(Qt::PlainText);
+                label->setAlignment(labelAlignment(item.align));
+                label->setWordWrap(item.wordWrap);
+                if (item.border) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                if (item.font == layout::FontRole::Axis) label->setFont(axisFont());
+                if (item.font == layout::FontRole::Link) {
+                    label->setFont(linkFont());
+                    QPalette palette = label->palette();
+                    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+                    label->setPalette(palette);
+                }
+                widget = label;
+                break;
+            }
+            case Kind::CommandButton: {
+                auto* button =
+                    new QPushButton(qs(static_cast<CommandButton&>(*control).caption), parent);
+                button->setAutoDefault(false);
+                widget = button;
+                break;
+            }
+            case Kind::OptionButton: {
+                // No text: the label beside it names it. The form keeps the group.
+                auto* option = new QRadioButton(parent);
+                option->setAutoExclusive(false);
+                widget = option;
+                break;
+            }
+            case Kind::CheckBox:
+                widget = new QCheckBox(qs(static_cast<CheckBox&>(*control).caption), parent);
+                break;
+            case Kind::Frame: {
+                auto* frame = new QFrame(parent);
+                frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+                frames.insert(qs(item.name), frame);
+                widget = frame;
+                break;
+            }
+            case Kind::PictureBox: {
+                auto* box = new PlotBox(parent);
+                widget = box;
+                input = box->canvas();
+                break;
+            }
+            default:
+                Q_UNREACHABLE();
+        }
+        if (!input) input = widget;
+        widget->setGeometry(pixelRect(item));
+        input->setFocusPolicy(control->tabIndex >= 0 ? Qt::TabFocus : Qt::NoFocus);
+        if (!item.accessibleName.empty()) input->setAccessibleName(qs(item.accessibleName));
+        // Assistive technologies press buttons without a mouse or key event.
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            connect(button, &QAbstractButton::clicked, this, [this, control] {
+                if (!syncing_) act([&] { form_.click(*control); });
+            });
+        }
+        const std::size_t index = entries_.size();
+        entries_.push_back({control, &item, widget, input});
+        byWidget_.insert(widget, index);
+        byWidget_.insert(input, index);
+        widget->installEventFilter(this);
+        if (input != widget) input->installEventFilter(this);
+    }
+    // Labels lie beneath the boxes, buttons, frames and the plot box where they meet.
+    for (const Entry& entry : entries_)
+        if (entry.control->kind == Kind::Label) entry.widget->lower();
+}
+
+void MainWindow::placeOnScreen() {
+    QRect client(pixels(layout::kClientLeft), pixels(layout::kClientTop), width(), height());
+    if (const QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        client.moveLeft(
+            std::max(available.left(), std::min(client.left(), available.right() + 1 - width())));
+        client.moveTop(
+            std::max(available.top(), std::min(client.top(), available.bottom() + 1 - height())));
+    }
+    setGeometry(client);
+}
+
+// --- Lookup -----------------------------------------------------------------------
+
+QWidget* MainWindow::widget(std::string_view fullName) const {
+    for (const Entry& entry : entries_)
+        if (entry.control->fullName() == fullName) return entry.widget;
+    return nullptr;
+}
+
+QWidget* MainWindow::inputWidget(const Control& control) const {
+    for (const Entry& entry : entries_)
+        if (entry.control == &control) return entry.input;
+    return nullptr;
+}
+
+Control* MainWindow::control(const QWidget* widget) const {
+    for (; widget; widget = widget->parentWidget()) {
+        const auto it = byWidget_.constFind(widget);
+        if (it != byWidget_.constEnd()) return entries_[*it].control;
+    }
+    return nullptr;
+}
+
+bool MainWindow::ownEnabled(const Control& control) const {
+    for (const Entry& entry : entries_) {
+        if (entry.control != &control) continue;
+        return !entry.widget->testAttribute(Qt::WA_ForceDisabled) &&
+               !entry.widget->property(kHeldProperty).toBool();
+    }
+    return true;
+}
+
+// --- From the form to the widgets -------------------------------------------------
+
+void MainWindow::refresh() {
+    const bool wasSyncing = std::exchange(syncing_, true);
+    const QString caption = qs(form_.Caption);
+    if (windowTitle() != caption) setWindowTitle(caption);
+    for (Entry& entry : entries_) sync(entry);
+    syncFocus();
+    syncing_ = wasSyncing;
+}
+
+void MainWindow::sync(Entry& entry) {
+    switch (entry.control->kind) {
+        case Kind::TextBox: {
+            const auto& box = static_cast<const TextBox&>(*entry.control);
+            auto* edit = static_cast<QLineEdit*>(entry.widget);
+            const QString text = qs(box.Text);
+            if (edit->text() != text) edit->setText(text);
+            syncEnabled(entry, box.Enabled);
+            break;
+        }
+        case Kind::Label: {
+            auto* label = static_cast<QLabel*>(entry.widget);
+            const QString caption = qs(static_cast<const Label&>(*entry.control).Caption);
+            if (label->text() == caption) break;
+            label->setText(caption);
+            // The left and top edges stay.
+            label->resize(labelSize(*label, *entry.item));
+            break;
+        }
+        case Kind::CommandButton:
+            syncEnabled(entry, static_cast<const CommandButton&>(*entry.control).Enabled);
+            break;
+        case Kind::OptionButton: {
+            const auto& option = static_cast<const OptionButton&>(*entry.control);
+            static_cast<QRadioButton*>(entry.widget)->setChecked(option.Value);
+            syncEnabled(entry, option.Enabled);
+            break;
+        }
+        case Kind::CheckBox: {
+            const auto& check = static_cast<const CheckBox&>(*entry.control);
+            static_cast<QCheckBox*>(entry.widget)->setChecked(check.Value == 1);
+            syncEnabled(entry, check.Enabled);
+            break;
+        }
+        case Kind::Frame:
+            syncEnabled(entry, static_cast<const Frame&>(*entry.control).Enabled);
+            break;
+        case Kind::PictureBox:
+            static_cast<PlotCanvas*>(entry.input)->setDrawing(form_.dibu);
+            syncEnabled(entry, static_cast<const PictureBox&>(*entry.control).Enabled);
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::syncEnabled(Entry& entry, bool own) {
+    // Code that disables a control never moves the focus, but Qt would move it off a
+    // disabled widget: the control with the focus (or its frame) stays enabled in Qt
+    // and is only painted disabled.
+    const Control* focus = form_.focus();
+    const bool hold = !own && focus && (focus == entry.control || focus->frame == entry.control);
+    if (hold != entry.widget->property(kHeldProperty).toBool()) {
+        entry.widget->setProperty(kHeldProperty, hold);
+        entry.widget->setPalette(hold ? disabledLook(entry.widget->palette()) : QPalette());
+    }
+    entry.widget->setEnabled(own || hold);
+}
+
+void MainWindow::syncFocus() {
+    Control* focus = form_.focus();
+    QWidget* wanted = focus ? inputWidget(*focus) : nullptr;
+    if (!wanted) return;
+    // Not a Tab reason: a line edit would select all of its text by itself.
+    if (focusWidget() != wanted) wanted->setFocus(Qt::OtherFocusReason);
+    if (focus->kind != Kind::TextBox) return;
+    const auto& box = static_cast<const TextBox&>(*focus);
+    auto* edit = static_cast<QLineEdit*>(wanted);
+    const Selection shown = selectionOf(*edit);
+    if (shown.start == box.sel.start && shown.length == box.sel.length) return;
+    const QString text = edit->text();
+    const int start = utf16Index(text, box.sel.start);
+    const int end = utf16Index(text, box.sel.start + box.sel.length);
+    if (end > start)
+        edit->setSelection(start, end - start);
+    else
+        edit->setCursorPosition(start);
+}
+
+// --- From the widgets to the form -------------------------------------------------
+
+template <class Action>
+void MainWindow::act(Action&& action) {
+    if (form_.busy()) return;
+    std::forward<Action>(action)();
+    refresh();
+}
+
+void MainWindow::handBackSelection(TextBox& box, const QLineEdit& edit) {
+    if (syncing_ || form_.busy() || form_.focus() != &box) return;
+    form_.select(box, selectionOf(edit));
+}
+
+void MainWindow::pasteClipboard(TextBox& box) {
+    act([&] { form_.paste(box, clipboardText()); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (!isUserInput(event->type())) return false;
+    // Only the widgets of the controls are watched.
+    const auto it = byWidget_.constFind(static_cast<const QWidget*>(watched));
+    if (it == byWidget_.constEnd()) return false;
+    // No user action enters while a handler runs.
+    if (form_.busy()) return true;
+    Entry& entry = entries_[*it];
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // An access key is the form's: the key press comes to this filter instead of
+            // running the button's own mnemonic.
+            if (translate(static_cast<const QKeyEvent&>(*event)).kind == KeyAction::Kind::Alt) {
+                event->accept();
+                return true;
+            }
+            return false;
+        case QEvent::Shortcut:
+            if (entry.control->kind == Kind::CommandButton)
+                act([&] { form_.alt(static_cast<CommandButton&>(*entry.control).accessKey()); });
+            return true;
+        case QEvent::KeyPress:
+            return keyPress(entry, static_cast<QKeyEvent&>(*event));
+        case QEvent::KeyRelease:
+            return entry.control->kind != Kind::TextBox;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return mousePress(entry, static_cast<QMouseEvent&>(*event));
+        case QEvent::MouseButtonRelease:
+            if (entry.input == pressed_) {
+                pressed_ = nullptr;
+                return false;
+            }
+            return true;
+        case QEvent::MouseMove:
+            return mouseMove(entry, static_cast<QMouseEvent&>(*event));
+        case QEvent::ContextMenu:
+            if (entry.control->kind == Kind::TextBox)
+                boxMenu(static_cast<TextBox&>(*entry.control),
+                        static_cast<QContextMenuEvent&>(*event).globalPos());
+            return true;
+        case QEvent::InputMethod:
+            // A character composed by an input method is typed like any other.
+            if (entry.control->kind == Kind::TextBox) {
+                const QString text = static_cast<QInputMethodEvent&>(*event).commitString();
+                for (const char32_t u : text.toUcs4()) act([&] { form_.keyPress(cp1252Code(u)); });
+            }
+            return true;
+        default:
+            return true;  // the wheel and drops: nothing here takes them
+    }
+}
+
+bool MainWindow::keyPress(Entry& entry, QKeyEvent& event) {
+    const KeyAction key = translate(event);
+    switch (key.kind) {
+        case KeyAction::Kind::Tab:
+            act([&] { form_.tab(true); });
+            return true;
+        case KeyAction::Kind::Backtab:
+            act([&] { form_.tab(false); });
+            return true;
+        case KeyAction::Kind::Alt:
+            act([&] { form_.alt(static_cast<char>(key.code)); });
+            return true;
+        case KeyAction::Kind::Character:
+            act([&] { form_.keyPress(key.code); });
+            return true;
+        case KeyAction::Kind::Paste:
+            if (entry.control->kind == Kind::TextBox)
+                pasteClipboard(static_cast<TextBox&>(*entry.control));
+            return true;
+        case KeyAction::Kind::Edit:
+            // The box moves its caret and selection, or deletes, by itself.
+            if (entry.control->kind == Kind::TextBox && form_.focus() == entry.control)
+                return false;
+            if (entry.control->kind == Kind::OptionButton) {
+                if (const int direction = arrowDirection(event))
+                    act([&] { form_.arrow(direction); });
+            }
+            return true;
+        case KeyAction::Kind::None:
+            return true;
+    }
+    return true;
+}
+
+bool MainWindow::mousePress(Entry& entry, QMouseEvent& event) {
+    if (entry.control->kind != Kind::TextBox) {
+        if (event.button() == Qt::LeftButton) act([&] { form_.click(*entry.control); });
+        return true;
+    }
+    auto& box = static_cast<TextBox&>(*entry.control);
+    if (event.button() == Qt::RightButton) {
+        // The box takes the focus for its menu; the selection of a box that has it stays.
+        if (form_.focus() != &box) act([&] { form_.click(box); });
+        return true;
+    }
+    if (event.button() != Qt::LeftButton) return true;
+    const int shown = form_.messagesShown();
+    act([&] { form_.click(box); });
+    // The box places its caret where the user pressed and drags a selection from
+    // there, unless the focus went elsewhere or a message box came in between.
+    if (form_.focus() != &box || form_.messagesShown() != shown) return true;
+    pressed_ = entry.input;
+    return false;
+}
+
+bool MainWindow::mouseMove(Entry& entry, QMouseEvent& event) {
+    if (entry.control->kind == Kind::PictureBox) {
+        const QPointF at = event.position();
+        act([&] {
+            form_.mouseMove(*entry.control, PlotCanvas::userX(at.x(), form_.dibu),
+                            PlotCanvas::userY(at.y(), form_.dibu));
+        });
+        return true;
+    }
+    if (entry.input == pressed_ && (event.buttons() & Qt::LeftButton))
+        return false;  // a selection drag
+    act([&] { form_.mouseMove(*entry.control); });
+    return true;
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent*) {
+    // Only the bare background and its lines get here: every control's own moves
+    // end in the event filter.
+    act([&] { form_.mouseMove(form_.c.FORM1); });
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    // A click on the background (or a line) is the window's, which takes none.
+    if (event->button() == Qt::LeftButton) act([&] { form_.click(form_.c.FORM1); });
+    event->accept();
+}
+
+void MainWindow::boxMenu(TextBox& box, const QPoint& globalPos) {
+    QMenu menu(this);
+    const bool selected = box.sel.length > 0;
+    QAction* cut = menu.addAction(QStringLiteral("Cortar"));
+    QAction* copy = menu.addAction(QStringLiteral("Copiar"));
+    QAction* paste = menu.addAction(QStringLiteral("Pegar"));
+    QAction* erase = menu.addAction(QStringLiteral("Eliminar"));
+    menu.addSeparator();
+    QAction* all = menu.addAction(QStringLiteral("Seleccionar todo"));
+    cut->setEnabled(selected && !box.Locked);
+    copy->setEnabled(selected);
+    paste->setEnabled(!box.Locked && !clipboardText().empty());
+    erase->setEnabled(selected && !box.Locked);
+    all->setEnabled(!box.Text.empty());
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen == copy || chosen == cut) setClipboardText(edit::selectedText(box));
+    // What the menu puts into a box comes with no key press.
+    if (chosen == cut || chosen == erase) act([&] { form_.paste(box, {}); });
+    if (chosen == paste) pasteClipboard(box);
+    if (chosen == all) act([&] { form_.select(box, {0, edit::length(box.Text)}); });
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QColor color = palette().color(QPalette::WindowText);
+    for (const layout::Item& item : layout::items())
+        if (item.kind == Kind::Line) painter.fillRect(pixelRect(item), color);
+}
+
+// --- Services ----------------------------------------------------------------------
+
+void MainWindow::showMessage(std::string_view title, std::string_view text) {
+    refresh();
+    QMessageBox box(QMessageBox::Critical, qs(title), qs(text), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    // The window takes the activation back from its box, as a window manager gives
+    // it back to the owner of a closed dialog; the focus in it has not moved.
+    if (isVisible()) activateWindow();
+}
+
+void MainWindow::beep() {
+    QApplication::beep();
+}
+
+std::string MainWindow::clipboardText() {
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+void MainWindow::setClipboardText(std::string_view text) {
+    QGuiApplication::clipboard()->setText(qs(text));
+}
+
+}  // namespace window::qt

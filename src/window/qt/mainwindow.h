@@ -1,0 +1,124 @@
+// FORM1 on screen: one widget per control of the layout table, and the form
+// behind them as the one source of truth.
+//
+// The binding is thin. Every user action on a widget (a key press, a click, a
+// pointer move, Tab, an access key) is caught by an event filter before Qt acts on
+// it and handed to the form's routing methods; after each action every widget is
+// brought in line with the form (`refresh`). The widgets compute nothing and no
+// number is ever read from them.
+//
+// The focus is the form's. Qt never moves it on its own: the focusable widgets do
+// not take the focus on a click (Qt::TabFocus) and Tab is routed to the form, which
+// runs the leave handlers; the binding then mirrors the form's focus. The focus
+// moves Qt makes itself (a message box that opens, another window or application
+// that is activated) are not the form's and reach no handler. Qt would move the
+// focus off a widget that is disabled; the control with the form's focus is kept
+// enabled instead, painted disabled, while the form has it disabled (Calcular
+// during its own run and under the failure message).
+//
+// While a handler runs (`Form1::busy`), as when the failure message box runs its
+// own event loop, every user event that reaches the window is dropped.
+//
+// The keys that produce no character (arrows, Home, End, Delete) go to the line
+// edit itself, as do the clicks and drags that place its caret; the box hands its
+// caret, selection and text back to the form at once.
+#pragma once
+
+#include <QHash>
+#include <QRect>
+#include <QWidget>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "window/form.h"
+#include "window/layout.h"
+
+class QKeyEvent;
+class QLineEdit;
+class QMouseEvent;
+
+namespace window::qt {
+
+// A layout row in pixels at 15 twips a pixel, in its container's coordinates. For
+// a line, the pixels it covers (its last point excluded, as a line is drawn).
+QRect pixelRect(const layout::Item& item);
+
+class MainWindow : public QWidget, public Services {
+  public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Form1& form() { return form_; }
+
+    // The widget the layout places for a control ("txtrx0", "Label12"; for "Dibu"
+    // the whole box); nullptr for the window itself, a line or an unknown name.
+    QWidget* widget(std::string_view fullName) const;
+    // The widget that takes a control's input and focus (for Dibu, its drawing
+    // area); nullptr for the window itself and the lines.
+    QWidget* inputWidget(const Control& control) const;
+    // The control a widget shows or takes input for; nullptr when none.
+    Control* control(const QWidget* widget) const;
+    // A control's own Enabled flag as its widget holds it: a control inside a
+    // disabled frame keeps its own flag, as in the form.
+    bool ownEnabled(const Control& control) const;
+
+    // Brings every widget in line with the form: texts, captions (labels sized to
+    // their caption grow right and down), flags, values, the drawing, the focus and
+    // the focused box's caret and selection.
+    void refresh();
+
+    // A paste into a box from its menu or by Shift+Insert: the clipboard's text
+    // replaces the selection, with no key press.
+    void pasteClipboard(TextBox& box);
+
+    // --- The form's services ---------------------------------------------------
+    // The failure message: critical icon, OK only, modal to the application and
+    // owned by this window. The window shows the handler's work so far behind it.
+    void showMessage(std::string_view title, std::string_view text) override;
+    void beep() override;
+    std::string clipboardText() override;
+    void setClipboardText(std::string_view text) override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    struct Entry {
+        Control* control;
+        const layout::Item* item;
+        QWidget* widget;  // placed by the layout
+        QWidget* input;   // takes input and focus
+    };
+
+    void build();
+    void placeOnScreen();
+    // Runs a user action on the form, unless a handler is running, then refreshes.
+    template <class Action>
+    void act(Action&& action);
+
+    bool keyPress(Entry& entry, QKeyEvent& event);
+    bool mousePress(Entry& entry, QMouseEvent& event);
+    bool mouseMove(Entry& entry, QMouseEvent& event);
+    void boxMenu(TextBox& box, const QPoint& globalPos);
+
+    void sync(Entry& entry);
+    void syncEnabled(Entry& entry, bool own);
+    void syncFocus();
+    void handBackSelection(TextBox& box, const QLineEdit& edit);
+
+    Form1 form_;
+    std::vector<Entry> entries_;
+    QHash<const QWidget*, std::size_t> byWidget_;
+    // The box that a mouse press was handed on to, until the button is released.
+    const QWidget* pressed_ = nullptr;
+    // While the binding itself writes the widgets: their signals are not the user's.
+    bool syncing_ = false;
+};
+
+}  // namespace window::qt

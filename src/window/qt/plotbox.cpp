@@ -1,0 +1,56 @@
+#include "window/qt/plotbox.h"
+
+#include <QPainter>
+
+namespace window::qt {
+
+namespace {
+constexpr int kBorder = 2;  // pixels of the sunken border on each side
+}
+
+PlotCanvas::PlotCanvas(QWidget* parent)
+    : QWidget(parent),
+      image_(plot::Surface::kImageWidth, plot::Surface::kImageHeight, QImage::Format_RGB32) {
+    setFixedSize(plot::Surface::kImageWidth, plot::Surface::kImageHeight);
+    // The drawing covers the whole area: nothing beneath needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void PlotCanvas::setDrawing(const plot::Surface& surface) {
+    if (revision_ == surface.revision()) return;
+    revision_ = surface.revision();
+    const std::vector<std::uint32_t>& pixels = surface.image();
+    for (int row = 0; row < image_.height(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
+        const std::uint32_t* from =
+            pixels.data() + static_cast<std::size_t>(row) * plot::Surface::kImageWidth;
+        for (int column = 0; column < image_.width(); ++column)
+            line[column] = 0xFF000000u | from[column];
+    }
+    update();
+}
+
+float PlotCanvas::userX(double x, const plot::Surface& surface) {
+    return static_cast<float>(x / plot::Surface::kImageWidth * surface.ScaleWidth());
+}
+
+float PlotCanvas::userY(double y, const plot::Surface& surface) {
+    return static_cast<float>(y / plot::Surface::kImageHeight * surface.ScaleHeight());
+}
+
+void PlotCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // A pixel of the drawing becomes a block of device pixels at a device pixel
+    // ratio above 1: no smoothing, so the points stay sharp.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(rect(), image_);
+}
+
+PlotBox::PlotBox(QWidget* parent) : QFrame(parent), canvas_(new PlotCanvas(this)) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(kBorder);
+    canvas_->move(kBorder, kBorder);
+}
+
+}  // namespace window::qt

@@ -1,0 +1,48 @@
+// The plot box Dibu on screen: a sunken frame around the drawing area, which
+// shows the surface's drawing pixel for pixel and reports the pointer over it.
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+#include "plot/surface.h"
+
+namespace window::qt {
+
+// The inner area: plot::Surface::kImageWidth x kImageHeight logical pixels, so
+// that a logical pixel is a pixel of the drawing.
+class PlotCanvas : public QWidget {
+  public:
+    explicit PlotCanvas(QWidget* parent);
+
+    // Takes the surface's drawing when it changed since the last call.
+    void setDrawing(const plot::Surface& surface);
+
+    // A position in the area (logical pixels, from its top-left corner) in the
+    // surface's user units: X = x / width * ScaleWidth, in single precision.
+    static float userX(double x, const plot::Surface& surface);
+    static float userY(double y, const plot::Surface& surface);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QImage image_;
+    std::optional<std::uint64_t> revision_;
+};
+
+// The box itself: the outer size of the layout, with a 2-pixel sunken border.
+class PlotBox : public QFrame {
+  public:
+    explicit PlotBox(QWidget* parent);
+    PlotCanvas* canvas() const { return canvas_; }
+
+  private:
+    PlotCanvas* canvas_;
+};
+
+}  // namespace window::qt

@@ -1,0 +1,697 @@
+// The window on screen, driven through its real widgets with Qt's own events: the
+// focus order, leave handlers before clicks, access keys, keys on buttons and
+// boxes, the Calculate command and its failure message, the pointer over the plot,
+// captions that fit, the plot painted pixel for pixel, accessible names, and two
+// windows side by side.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formscript/engine.h"
+#include "formscript/model_driver.h"
+#include "formscript/qt_driver.h"
+#include "window/layout.h"
+#include "window/qt/mainwindow.h"
+#include "window/qt/plotbox.h"
+
+using window::qt::MainWindow;
+
+namespace {
+
+// Sets the window up with formscript lines; every action is a real Qt event.
+void run(formscript::QtDriver& driver, const QString& script) {
+    for (const QString& line : script.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        std::ostringstream out;
+        formscript::runLine(driver, line.toStdString(), out);
+    }
+}
+
+QString focusName() {
+    auto* window = dynamic_cast<MainWindow*>(QApplication::activeWindow());
+    const window::Control* control =
+        window ? window->control(QApplication::focusWidget()) : nullptr;
+    return control ? QString::fromStdString(control->fullName()) : QString();
+}
+
+QString text(MainWindow& window, const char* box) {
+    return static_cast<QLineEdit*>(window.widget(box))->text();
+}
+
+QWidget* calcular(MainWindow& window) {
+    return window.widget("cmdcalcular");
+}
+
+// What a failure message box showed, and the window behind it at that moment.
+struct Shown {
+    QString title, text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality;
+    QWidget* owner;
+    QWidget* windowFocus;  // the window's own focus widget
+    bool calcularEnabled;  // the form's flag
+    QString txtcos;        // the box as shown
+};
+
+void recordMessages(formscript::QtDriver& driver, std::vector<Shown>& shown) {
+    driver.whenMessageShows = [&driver, &shown](QWidget& widget) {
+        auto& box = static_cast<QMessageBox&>(widget);
+        MainWindow& window = driver.window();
+        shown.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
+                         box.windowModality(), box.parentWidget(), window.focusWidget(),
+                         window.form().c.cmdcalcular.Enabled, text(window, "txtcos")});
+    };
+}
+
+}  // namespace
+
+class WindowQtTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void opensFixedWithItsCaption();
+    void placesControlsAtFifteenTwipsAPixel_data();
+    void placesControlsAtFifteenTwipsAPixel();
+    void tabFollowsTheFocusOrder_data();
+    void tabFollowsTheFocusOrder();
+    void leaveHandlerRunsOnceBeforeTheClick();
+    void accessKeysFocusAndClick_data();
+    void accessKeysFocusAndClick();
+    void enterAndSpacePressOnlyAFocusedButton_data();
+    void enterAndSpacePressOnlyAFocusedButton();
+    void keysWithoutACharacterEditTheBoxItself_data();
+    void keysWithoutACharacterEditTheBoxItself();
+    void boxMenuPutsTextWithNoKeyPress_data();
+    void boxMenuPutsTextWithNoKeyPress();
+    void arrowKeysSelectWithinAnOptionGroup();
+    void clickOnAnOptionsLabelSelectsNothing();
+    void clickOnCalcularFillsTheResults();
+    void failureMessageIsTheErrorBox();
+    void noUserActionReachesTheFormWhileAHandlerRuns();
+    void calcularKeepsTheFocusThroughItsFailingRun();
+    void pointerOverThePlotReadsUserUnits_data();
+    void pointerOverThePlotReadsUserUnits();
+    void captionsFitTheirPlaces();
+    void plotIsPaintedPixelForPixel();
+    void boxesHaveAccessibleNames_data();
+    void boxesHaveAccessibleNames();
+    void twoWindowsAreIndependent();
+    void modelAndWindowAgree_data();
+    void modelAndWindowAgree();
+};
+
+void WindowQtTest::opensFixedWithItsCaption() {
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Balistra by VeLkArO v1.3.29"));
+    QCOMPARE(focusName(), QStringLiteral("txtrx0"));
+    // Fixed size, minimize and close, no maximize.
+    QCOMPARE(window.minimumSize(), QSize(782, 300));
+    QCOMPARE(window.maximumSize(), QSize(782, 300));
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    // At 183, 246, or as near as the screen allows.
+    const QRect available = window.screen()->availableGeometry();
+    QVERIFY(available.contains(window.geometry()) || available.width() < 782 ||
+            available.height() < 300);
+    if (available.contains(QRect(183, 246, 782, 300)))
+        QCOMPARE(window.geometry().topLeft(), QPoint(183, 246));
+}
+
+void WindowQtTest::placesControlsAtFifteenTwipsAPixel_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("inWindow");
+    QTest::newRow("box in the window") << "txtrx0" << QRect(104, 16, 41, 19);
+    QTest::newRow("box in Frame1, which stands at 0, 40") << "txtv0x" << QRect(104, 48, 41, 19);
+    QTest::newRow("button") << "cmdcalcular" << QRect(216, 112, 81, 17);
+    QTest::newRow("plot box, outer size") << "Dibu" << QRect(464, 24, 313, 225);
+    QTest::newRow("fixed-size readout") << "lblmouse" << QRect(456, 280, 312, 17);
+}
+
+void WindowQtTest::placesControlsAtFifteenTwipsAPixel() {
+    QFETCH(QString, control);
+    QFETCH(QRect, inWindow);
+    MainWindow window;
+    QWidget* widget = window.widget(control.toStdString());
+    QCOMPARE(QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()), inWindow);
+}
+
+void WindowQtTest::tabFollowsTheFocusOrder_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QStringList>("focus");  // after each Tab (or Shift+Tab)
+    QTest::newRow("at start the disabled component and sine boxes are skipped")
+        << "click txtry0" << true << QStringList{"txtvinicial", "txtangulo", "txtaccelinicial(0)"};
+    QTest::newRow("from txtmin to the check box, then around to txtrx0")
+        << "click txtmin" << true << QStringList{"Check1", "txtrx0"};
+    QTest::newRow("backwards, an option group is one stop: its selected button")
+        << "click txtrx0" << false << QStringList{"Check1", "txtmin", "opta", "opt2", "Dibu"};
+    QTest::newRow("sine/cosine mode reaches txtsin and txtcos")
+        << "click optb\nclick txtvinicial" << true
+        << QStringList{"txtsin", "txtcos", "txtaccelinicial(0)"};
+    QTest::newRow("components mode skips the speed and the disabled Frame2")
+        << "click opt1\nclick txtv0y" << true << QStringList{"txtaccelinicial(0)"};
+}
+
+void WindowQtTest::tabFollowsTheFocusOrder() {
+    QFETCH(QString, setup);
+    QFETCH(bool, forward);
+    QFETCH(QStringList, focus);
+    formscript::QtDriver driver;
+    run(driver, setup);
+    for (const QString& expected : focus) {
+        if (forward)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), expected);
+    }
+}
+
+void WindowQtTest::leaveHandlerRunsOnceBeforeTheClick() {
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    std::vector<Shown> shown;
+    recordMessages(driver, shown);
+    run(driver, "click optb\nfill txtsin -");
+    QTest::mouseClick(calcular(window), Qt::LeftButton);
+
+    // The leave handler of txtsin reports "-" first, before Calcular has begun (no
+    // defaults written yet); then Calcular reads the same "-" and reports it too.
+    // The message box taking the keyboard runs no leave handler again.
+    QCOMPARE(shown.size(), std::size_t{2});
+    QVERIFY(shown[0].calcularEnabled);
+    QCOMPARE(shown[0].txtcos, QString());
+    QVERIFY(!shown[1].calcularEnabled);
+    QCOMPARE(shown[1].txtcos, QStringLiteral("0"));
+    for (const Shown& s : shown) QCOMPARE(s.windowFocus, calcular(window));
+    QCOMPARE(text(window, "txtsin"), QStringLiteral("-"));
+    // The window is active again once the box has gone.
+    QTRY_COMPARE(focusName(), QStringLiteral("cmdcalcular"));
+}
+
+void WindowQtTest::accessKeysFocusAndClick_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<char>("key");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("boxText");
+    QTest::newRow("Alt+C calculates") << "" << 'c' << "cmdcalcular"
+                                      << "txtvuelo"
+                                      << "5,82750274959999";
+    QTest::newRow("Alt+= converts km/h") << "fill txtkmh 36" << '=' << "cmdigual"
+                                         << "txtms"
+                                         << "10";
+    QTest::newRow("Alt+B clears the plot and leaves the boxes")
+        << "click cmdcalcular" << 'b' << "cmdborrar"
+        << "txtvuelo"
+        << "5,82750274959999";
+    QTest::newRow("Alt+C from a component box converts it first")
+        << "click opt1\nfill txtv0x 3\nfill txtv0y 4" << 'c' << "cmdcalcular"
+        << "txtvinicial"
+        << "5";
+}
+
+void WindowQtTest::accessKeysFocusAndClick() {
+    QFETCH(QString, setup);
+    QFETCH(char, key);
+    QFETCH(QString, focus);
+    QFETCH(QString, box);
+    QFETCH(QString, boxText);
+    formscript::QtDriver driver;
+    run(driver, setup);
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    QCOMPARE(focusName(), focus);
+    QCOMPARE(text(driver.window(), box.toLatin1().constData()), boxText);
+    if (key == 'b') QCOMPARE(driver.form().dibu.points(), 0u);
+    QVERIFY(driver.messages().empty());
+}
+
+void WindowQtTest::enterAndSpacePressOnlyAFocusedButton_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("calculates");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("Enter on the focused Calcular")
+        << "click txtaccelinicial(1)\ntab" << int(Qt::Key_Return) << true << 0;
+    QTest::newRow("Space on the focused Calcular")
+        << "click txtaccelinicial(1)\ntab" << int(Qt::Key_Space) << true << 0;
+    QTest::newRow("Enter in a box presses no button (and the filter beeps)")
+        << "click txtaccelinicial(1)" << int(Qt::Key_Return) << false << 1;
+    QTest::newRow("Esc in a box presses no button")
+        << "click txtaccelinicial(1)" << int(Qt::Key_Escape) << false << 1;
+    QTest::newRow("Enter on the focused Borrar presses only Borrar")
+        << "click txtmodulo\ntab" << int(Qt::Key_Return) << false << 0;
+}
+
+void WindowQtTest::enterAndSpacePressOnlyAFocusedButton() {
+    QFETCH(QString, setup);
+    QFETCH(int, key);
+    QFETCH(bool, calculates);
+    QFETCH(int, beeps);
+    formscript::QtDriver driver;
+    run(driver, setup);
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+    QCOMPARE(!text(driver.window(), "txtvuelo").isEmpty(), calculates);
+    QCOMPARE(text(driver.window(), "txtaccelinicial(1)"), QStringLiteral("-9,8"));
+    QCOMPARE(driver.beeps(), beeps);
+}
+
+void WindowQtTest::keysWithoutACharacterEditTheBoxItself_data() {
+    // txtry0 holds "15" with the caret at its end; then these keys, then "7".
+    QTest::addColumn<QList<int>>("keys");  // Qt::Key, Shift held for negative values
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Left moves the caret") << QList<int>{Qt::Key_Left} << "175";
+    QTest::newRow("Home then Delete removes the first digit")
+        << QList<int>{Qt::Key_Home, Qt::Key_Delete} << "75";
+    QTest::newRow("Shift+Home selects, the digit replaces") << QList<int>{-Qt::Key_Home} << "7";
+    QTest::newRow("Shift+Left selects one, Right drops it")
+        << QList<int>{-Qt::Key_Left, Qt::Key_Right} << "157";
+}
+
+void WindowQtTest::keysWithoutACharacterEditTheBoxItself() {
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, text);
+    formscript::QtDriver driver;
+    run(driver, "click txtry0");
+    QWidget* box = driver.window().widget("txtry0");
+    for (const int key : keys)
+        QTest::keyClick(box, static_cast<Qt::Key>(std::abs(key)),
+                        key < 0 ? Qt::ShiftModifier : Qt::NoModifier);
+    QTest::keyClick(box, '7');
+    // The box edited itself and handed its text and caret back to the form, which
+    // typed the "7" where the caret was.
+    QCOMPARE(::text(driver.window(), "txtry0"), text);
+    QCOMPARE(QString::fromStdString(driver.form().c.txtry0.Text), text);
+}
+
+void WindowQtTest::boxMenuPutsTextWithNoKeyPress_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("Pegar into a filtered box takes any text") << "click txtrx0"
+                                                              << "txtrx0"
+                                                              << "Pegar"
+                                                              << "0x.y"
+                                                              << "x.y";
+    QTest::newRow("Cortar takes the selection out") << "click txtry0\ntab"
+                                                    << "txtvinicial"
+                                                    << "Cortar"
+                                                    << ""
+                                                    << "30";
+    QTest::newRow("Pegar is refused by a read-only box") << "alt ="
+                                                         << "txtms"
+                                                         << "Pegar"
+                                                         << ""
+                                                         << "x.y";
+}
+
+void WindowQtTest::boxMenuPutsTextWithNoKeyPress() {
+    QFETCH(QString, setup);
+    QFETCH(QString, box);
+    QFETCH(QString, action);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
+    formscript::QtDriver driver;
+    run(driver, setup);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x.y"));
+    QWidget* widget = driver.window().widget(box.toStdString());
+    // Choose the action in the menu as soon as it is open, as the user would.
+    QTimer::singleShot(0, widget, [action] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* a : menu->actions())
+            if (a->text() == action && a->isEnabled())
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        if (menu->isVisible()) menu->close();
+    });
+    QContextMenuEvent open(QContextMenuEvent::Mouse, widget->rect().center(),
+                           widget->mapToGlobal(widget->rect().center()));
+    QApplication::sendEvent(widget, &open);
+    QCOMPARE(::text(driver.window(), box.toLatin1().constData()), text);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QCOMPARE(driver.beeps(), 0);
+}
+
+void WindowQtTest::arrowKeysSelectWithinAnOptionGroup() {
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    run(driver, "click opt2");
+    // Up selects the other button of the group, which takes the focus and runs its
+    // click: components mode enables the component boxes.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(focusName(), QStringLiteral("opt1"));
+    QVERIFY(static_cast<QAbstractButton*>(window.widget("opt1"))->isChecked());
+    QVERIFY(!static_cast<QAbstractButton*>(window.widget("opt2"))->isChecked());
+    QVERIFY(window.widget("txtv0x")->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(focusName(), QStringLiteral("opt2"));
+    QVERIFY(!window.widget("txtv0x")->isEnabled());
+}
+
+void WindowQtTest::clickOnAnOptionsLabelSelectsNothing() {
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    QTest::mouseClick(window.widget("Label24"), Qt::LeftButton);  // "Sinus:", beside optb
+    QVERIFY(!static_cast<QAbstractButton*>(window.widget("optb"))->isChecked());
+    QVERIFY(!window.widget("txtsin")->isEnabled());
+    QCOMPARE(focusName(), QStringLiteral("txtrx0"));
+}
+
+void WindowQtTest::clickOnCalcularFillsTheResults() {
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    QTest::mouseClick(calcular(window), Qt::LeftButton);
+    const std::pair<const char*, const char*> results[] = {
+        {"txtalcance", "87,412541244"},
+        {"txtvuelo", "5,82750274959999"},
+        {"txtmin", "0,09712504583"},
+        {"txtaltura", "49,438775510204"},
+        {"txtvimpactox", "15"},
+        {"txtvimpactoy", "-31,1287648325468"},
+        {"txtmodulo", "34,554305086342"},
+        {"txtrfinal", "(+15t  ,  15+25,9807621135331t-4,9t²)"},
+        {"txtvfinal", "(15  ,  25,9807621135331-9,8t)"},
+    };
+    for (const auto& [box, value] : results) QCOMPARE(text(window, box), QString::fromUtf8(value));
+    QCOMPARE(focusName(), QStringLiteral("cmdcalcular"));
+    QVERIFY(calcular(window)->isEnabled());
+    QVERIFY(driver.messages().empty());
+}
+
+void WindowQtTest::failureMessageIsTheErrorBox() {
+    formscript::QtDriver driver;
+    std::vector<Shown> shown;
+    recordMessages(driver, shown);
+    run(driver, "fill txtry0 -50");  // no real landing time
+    QTest::mouseClick(calcular(driver.window()), Qt::LeftButton);
+    QCOMPARE(shown.size(), std::size_t{1});
+    QCOMPARE(shown[0].title, QStringLiteral("Error"));
+    QCOMPARE(shown[0].text,
+             QStringLiteral("Imposible realizar cálculo.\r\nTipo de error: Argumento no válido"));
+    QCOMPARE(shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(shown[0].modality, Qt::ApplicationModal);
+    QCOMPARE(shown[0].owner, &driver.window());
+}
+
+void WindowQtTest::noUserActionReachesTheFormWhileAHandlerRuns() {
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    run(driver, "fill txtry0 -50");
+    // Events sent straight to the window's widgets while the message box is up,
+    // past the box's modality.
+    driver.whenMessageShows = [&](QWidget&) {
+        QTest::keyClick(window.widget("txtry0"), '7');
+        QTest::mouseClick(window.widget("optb"), Qt::LeftButton);
+        QTest::keyClick(window.widget("cmdcalcular"), Qt::Key_Tab);
+        QTest::keyClick(window.widget("cmdcalcular"), 'b', Qt::AltModifier);
+    };
+    QTest::mouseClick(calcular(window), Qt::LeftButton);
+    QCOMPARE(text(window, "txtry0"), QStringLiteral("-50"));
+    QVERIFY(!window.form().c.optb.Value);
+    QCOMPARE(window.form().focus(), &window.form().c.cmdcalcular);
+    QCOMPARE(driver.messages().size(), std::size_t{1});
+}
+
+void WindowQtTest::calcularKeepsTheFocusThroughItsFailingRun() {
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    run(driver, "fill txtry0 -50");
+    bool held = false, paintedDisabled = false;
+    QWidget* focusUnderTheBox = nullptr;
+    driver.whenMessageShows = [&](QWidget&) {
+        // The form has Calcular disabled; Qt, which moves the focus off a disabled
+        // widget, must not have moved it.
+        QVERIFY(!window.form().c.cmdcalcular.Enabled);
+        focusUnderTheBox = window.focusWidget();
+        held = calcular(window)->isEnabled() && !window.ownEnabled(window.form().c.cmdcalcular);
+        const QPalette palette = calcular(window)->palette();
+        paintedDisabled = palette.color(QPalette::Active, QPalette::ButtonText) ==
+                          palette.color(QPalette::Disabled, QPalette::ButtonText);
+    };
+    QTest::mouseClick(calcular(window), Qt::LeftButton);
+    QCOMPARE(focusUnderTheBox, calcular(window));
+    QVERIFY(held);
+    QVERIFY(paintedDisabled);
+    QTRY_COMPARE(focusName(), QStringLiteral("cmdcalcular"));
+    QVERIFY(window.ownEnabled(window.form().c.cmdcalcular));
+    QVERIFY(calcular(window)->palette().color(QPalette::Active, QPalette::ButtonText) !=
+            calcular(window)->palette().color(QPalette::Disabled, QPalette::ButtonText));
+}
+
+void WindowQtTest::pointerOverThePlotReadsUserUnits_data() {
+    // After the default calculation: ScaleWidth 87.41254425048828 over 309 pixels,
+    // ScaleHeight 54.933162689208984 over 221.
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QString>("readout");
+    QTest::newRow("a third of the width, top row")
+        << QPoint(103, 0) << QStringLiteral("Posición: 029,1375  ,  054,9332");
+    QTest::newRow("last column, middle row")
+        << QPoint(308, 110) << QStringLiteral("Posición: 087,1297  ,  027,5909");
+    QTest::newRow("last row") << QPoint(0, 220) << QStringLiteral("Posición: 00,00  ,  00,2486");
+}
+
+void WindowQtTest::pointerOverThePlotReadsUserUnits() {
+    QFETCH(QPoint, pixel);
+    QFETCH(QString, readout);
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    run(driver, "click cmdcalcular");
+    auto* lblmouse = static_cast<QLabel*>(window.widget("lblmouse"));
+    // The pointer comes over a label and the bare background, which empties the
+    // readout, and moves onto the plot. (A pointer that does not move sends nothing.)
+    QTest::mouseMove(window.widget("Label1"), QPoint(5, 5));
+    QTest::mouseMove(&window, QPoint(window.width() - 2, window.height() - 2));
+    QCOMPARE(lblmouse->text(), QString());
+    QTest::mouseMove(window.inputWidget(window.form().c.Dibu), pixel);
+    QCOMPARE(lblmouse->text(), readout);
+    // Over a label it stays.
+    QTest::mouseMove(window.widget("Label12"), QPoint(5, 5));
+    QCOMPARE(lblmouse->text(), readout);
+}
+
+void WindowQtTest::captionsFitTheirPlaces() {
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    // The axis labels and the readout with the captions a calculation gives them.
+    run(driver, "click cmdcalcular\nmove Dibu 87.4 0.1");
+    const auto inWindow = [&](const QWidget* w, QRect r) {
+        return r.translated(w->mapTo(&window, QPoint(0, 0)));
+    };
+    // Where each box, button, option, frame and the plot show their content: inside
+    // their borders. A unit label that starts under the right border of its box (as
+    // the layout has most of them, by a pixel) does not run into it.
+    std::vector<std::pair<QWidget*, QRect>> boxes;
+    for (const window::layout::Item& item : window::layout::items()) {
+        if (item.kind == window::Kind::Label || item.kind == window::Kind::Line) continue;
+        QWidget* box = window.widget(item.fullName());
+        QRect inside = box->rect();
+        if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+            const int border =
+                edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+            inside.adjust(border, border, -border, -border);
+        } else if (auto* frame = qobject_cast<QFrame*>(box)) {
+            inside = frame->contentsRect();
+        }
+        boxes.emplace_back(box, inWindow(box, inside));
+    }
+
+    for (const window::layout::Item& item : window::layout::items()) {
+        if (item.kind != window::Kind::Label) continue;
+        const QString name = QString::fromStdString(item.fullName());
+        auto* label = static_cast<QLabel*>(window.widget(item.fullName()));
+        if (label->text().isEmpty()) continue;
+        const QFontMetrics fm(label->font());
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect area = label->contentsRect();
+        const QRect needed = fm.boundingRect(area, flags, label->text());
+        QVERIFY2(area.contains(needed), qPrintable(name + ": the caption is clipped"));
+        const QRect caption = inWindow(label, needed);
+        for (const auto& [box, inside] : boxes) {
+            if (box == label->parentWidget()) continue;
+            QVERIFY2(!caption.intersects(inside),
+                     qPrintable(name + " runs into " +
+                                QString::fromStdString(window.control(box)->fullName())));
+        }
+    }
+    for (const char* name : {"cmdcalcular", "cmdborrar", "cmdigual"}) {
+        auto* button = static_cast<QPushButton*>(window.widget(name));
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        QVERIFY2(text.width() <= contents.width() && text.height() <= contents.height(), name);
+    }
+    auto* check = static_cast<QCheckBox*>(window.widget("Check1"));
+    QStyleOptionButton option;
+    option.initFrom(check);
+    option.text = check->text();
+    const QRect contents =
+        check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+    QVERIFY(check->fontMetrics().horizontalAdvance(check->text()) <= contents.width());
+    QVERIFY(contents.right() < check->width());
+}
+
+void WindowQtTest::plotIsPaintedPixelForPixel() {
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    run(driver, "click cmdcalcular");
+    const plot::Surface& surface = window.form().dibu;
+    QWidget* canvas = window.inputWidget(window.form().c.Dibu);
+    const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int ratio = qRound(shown.devicePixelRatio());
+    QCOMPARE(shown.size(), QSize(plot::Surface::kImageWidth, plot::Surface::kImageHeight) * ratio);
+    // Every pixel of the drawing is a block of device pixels of exactly its colour:
+    // nothing smoothed at a device pixel ratio above 1.
+    int red = 0, black = 0;
+    for (int row = 0; row < plot::Surface::kImageHeight; ++row) {
+        for (int column = 0; column < plot::Surface::kImageWidth; ++column) {
+            const QRgb expected =
+                surface.image()[std::size_t(row) * plot::Surface::kImageWidth + column];
+            red += expected == 0xFF0000u;
+            black += expected == 0u;
+            for (int dy = 0; dy < ratio; ++dy)
+                for (int dx = 0; dx < ratio; ++dx)
+                    if ((shown.pixel(column * ratio + dx, row * ratio + dy) & 0xFFFFFFu) !=
+                        expected)
+                        QFAIL(qPrintable(
+                            QStringLiteral("pixel %1, %2 differs").arg(column).arg(row)));
+        }
+    }
+    QVERIFY(red > 0 && black > 0);
+    // Borrar erases it on screen too.
+    run(driver, "click cmdborrar");
+    const QImage cleared = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < cleared.height(); ++y)
+        for (int x = 0; x < cleared.width(); ++x)
+            QCOMPARE(cleared.pixel(x, y) & 0xFFFFFFu, 0xFFFFFFu);
+}
+
+void WindowQtTest::boxesHaveAccessibleNames_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("input box") << "txtrx0"
+                               << "Posición inicial: X";
+    QTest::newRow("its neighbour") << "txtry0"
+                                   << "Posición inicial: Y";
+    QTest::newRow("result box") << "txtaltura"
+                                << "Altura máxima";
+    QTest::newRow("read-only result box") << "txtalcance"
+                                          << "Alcance";
+    QTest::newRow("option button without text") << "opt1"
+                                                << "Velocidad inicial por componentes";
+}
+
+void WindowQtTest::boxesHaveAccessibleNames() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    MainWindow window;
+    QCOMPARE(window.widget(control.toStdString())->accessibleName(), name);
+    // No two boxes or option buttons share a name, so a screen reader tells them apart.
+    QSet<QString> names;
+    for (window::Control* c : window.form().c.all()) {
+        if (c->kind != window::Kind::TextBox && c->kind != window::Kind::OptionButton) continue;
+        const QString accessible = window.inputWidget(*c)->accessibleName();
+        QVERIFY2(!accessible.isEmpty() && !names.contains(accessible), c->fullName().c_str());
+        names.insert(accessible);
+    }
+}
+
+void WindowQtTest::twoWindowsAreIndependent() {
+    MainWindow a, b;
+    a.show();
+    b.move(a.x() + 40, a.y() + 40);
+    b.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b));
+    a.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+
+    QWidget* aTxtry0 = a.widget("txtry0");
+    QTest::mouseClick(aTxtry0, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(aTxtry0->width() - 3, aTxtry0->height() / 2));
+    QTest::keyClick(aTxtry0, Qt::Key_Backspace);
+    QTest::keyClick(aTxtry0, Qt::Key_Backspace);
+    QTest::keyClicks(aTxtry0, QStringLiteral("0"));
+    QTest::mouseClick(calcular(a), Qt::LeftButton);
+    QCOMPARE(text(a, "txtvuelo"), QStringLiteral("5,30219634970064"));
+    QCOMPARE(text(b, "txtvuelo"), QString());
+    QCOMPARE(text(b, "txtry0"), QStringLiteral("15"));
+    QCOMPARE(b.focusWidget(), b.widget("txtrx0"));
+
+    b.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&b));
+    QTest::mouseClick(calcular(b), Qt::LeftButton);
+    QCOMPARE(text(b, "txtvuelo"), QStringLiteral("5,82750274959999"));
+    QCOMPARE(text(a, "txtvuelo"), QStringLiteral("5,30219634970064"));
+    QCOMPARE(a.focusWidget(), calcular(a));
+}
+
+void WindowQtTest::modelAndWindowAgree_data() {
+    // Scripts that reach every kind of routing; each is run on the window model and
+    // on the real window, and the two must print the same.
+    QTest::addColumn<QString>("script");
+    QTest::newRow("typing: the filter, control codes, characters beyond ASCII")
+        << "click txtrfinal\nkeys abé€\nkey 8\nkey 0\nkey 9\nkey 10\nkey 28\nkey 127\nkey 129\nkey "
+           "8364\n"
+           "key -5\nkey 3\nclick txtkmh\nkeys 1.5e\nkey 13\nkey 27\nkey 26\nkey 22\nclick "
+           "txtvfinal\n"
+           "key 22\npaste txtry0 x,y\nfill txtvinicial \ndump";
+    QTest::newRow("focus: Tab both ways, options, access keys, a failing leave handler")
+        << "click txtmin\ntab\ntab\nbacktab\nbacktab\nbacktab\nkey 32\nalt x\nalt =\nclick optb\n"
+           "fill txtcos -\nalt c\nclick opt1\nclick txtv0x\nkeys 3\ntab\nkeys 4\ntab\nalt c\nalt "
+           "b\n"
+           "click Dibu\nclick Label36\nclick Frame2\nclick Line16\nclick Check1\nkey 32\ndump";
+    QTest::newRow("pointer and code: moves over the plot, lines, labels, boxes; set")
+        << "click cmdcalcular\nmove Dibu 10.5 5\nmove Label12 0 0\nmove Line37 0 0\nmove Dibu 1e-7 "
+           "25.3\n"
+           "move txtrx0 0 0\nmove Frame1 0 0\nmove Dibu -3 100\nset Label12 hola\nset lblx(3) "
+           "1234567\n"
+           "set FORM1 Otra\nset txtrfinal a\\\\b\\x0D\\x0A\ndump Label12 Line1\ndump";
+}
+
+void WindowQtTest::modelAndWindowAgree() {
+    QFETCH(QString, script);
+    const auto output = [&](formscript::Driver& driver) {
+        std::istringstream in(script.toStdString());
+        std::ostringstream out, err;
+        const int status = formscript::runScript(driver, in, out, err);
+        return std::make_pair(status, out.str());
+    };
+    formscript::ModelDriver model;
+    formscript::QtDriver window;
+    const auto [modelStatus, modelDump] = output(model);
+    const auto [windowStatus, windowDump] = output(window);
+    QCOMPARE(modelStatus, 0);
+    QCOMPARE(windowStatus, 0);
+    QCOMPARE(QString::fromStdString(windowDump), QString::fromStdString(modelDump));
+}
+
+QTEST_MAIN(WindowQtTest)
+#include "window_qt_test.moc"

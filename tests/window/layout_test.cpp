@@ -1,0 +1,109 @@
+// The layout table: one row for every control of the window model and a control
+// for every row, the fixed labels and lines by name, and the places the plot's axis
+// labels count on.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "formscript/engine.h"
+#include "formscript/model_driver.h"
+#include "window/layout.h"
+
+namespace {
+
+using window::Kind;
+namespace layout = window::layout;
+
+TEST(Layout, EveryControlHasOneRowAndEveryRowIsAControl) {
+    formscript::ModelDriver driver;
+    window::Controls& c = driver.form().c;
+    std::set<std::string> names;
+    for (const layout::Item& item : layout::items()) {
+        EXPECT_TRUE(names.insert(item.fullName()).second) << item.fullName() << " twice";
+        const window::Control* control = c.find(item.fullName());
+        ASSERT_NE(control, nullptr) << item.fullName();
+        EXPECT_EQ(control->kind, item.kind) << item.fullName();
+    }
+    for (const window::Control* control : c.all())
+        EXPECT_EQ(names.count(control->fullName()), 1u) << control->fullName();
+}
+
+TEST(Layout, ThirtyOneLinesAndTheFixedLabels) {
+    int lines = 0, fixedLabels = 0;
+    for (const layout::Item& item : layout::items()) {
+        lines += item.kind == Kind::Line;
+        fixedLabels += item.kind == Kind::Label && !item.caption.empty();
+    }
+    EXPECT_EQ(lines, 31);
+    // The labels that name the boxes, their units and the plot's axes, with the two
+    // axis origins lblescalay and lblescalax(13).
+    EXPECT_EQ(fixedLabels, 40);
+}
+
+TEST(Layout, ControlsInAFrameLieWithinIt) {
+    for (const layout::Item& item : layout::items()) {
+        if (item.container.empty()) continue;
+        const layout::Item* frame = layout::find(item.container);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_GE(item.left, 0) << item.fullName();
+        EXPECT_LE(item.left + item.width, frame->width) << item.fullName();
+        EXPECT_LE(item.top + item.height, frame->height) << item.fullName();
+    }
+}
+
+struct Place {
+    const char* name;
+    int left, top;
+};
+
+class AxisLabelPlace : public testing::TestWithParam<Place> {};
+
+TEST_P(AxisLabelPlace, StandsByItsTick) {
+    const layout::Item* item = layout::find(GetParam().name);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->left, GetParam().left);
+    EXPECT_EQ(item->top, GetParam().top);
+    EXPECT_EQ(item->font, layout::FontRole::Axis);
+    EXPECT_EQ(item->sizing, layout::Sizing::AutoSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plot, AxisLabelPlace,
+                         testing::Values(Place{"lblx(0)", 6165, 3285}, Place{"lblx(12)", 6165, 405},
+                                         Place{"lblx(13)", 6150, 195}, Place{"blbt(0)", 7080, 3960},
+                                         Place{"blbt(1)", 7560, 3840},
+                                         Place{"blbt(12)", 11400, 3960}),
+                         [](const testing::TestParamInfo<Place>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == '(' || ch == ')') ch = '_';
+                             return name;
+                         });
+
+// What the window model prints for script lines.
+std::string run(const std::string& script) {
+    formscript::ModelDriver driver;
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    EXPECT_EQ(formscript::runScript(driver, in, out, err), 0) << err.str();
+    return out.str();
+}
+
+TEST(Layout, FixedLabelsShowTheirCaptionsExactly) {
+    // The trailing blank, no blank before the parenthesis, U+00BA for degrees (not
+    // the degree sign U+00B0), the superscript two.
+    EXPECT_EQ(run("dump Label28 Label2 Label17 Label14"),
+              "Label28.Caption=Convertidor \n"
+              "Label2.Caption=Vel. inicial(módulo)\n"
+              "Label17.Caption=\u00BA\n"
+              "Label14.Caption=m/s\u00B2\n");
+}
+
+TEST(Layout, PointerOverALineReachesTheBackgroundOverALabelNothing) {
+    EXPECT_EQ(run("move Label12 0 0\ndump lblmouse\nmove Line1 0 0\ndump lblmouse"),
+              "lblmouse.Caption=x, y\nlblmouse.Caption=\n");
+    EXPECT_EQ(run("move Line37 0 0\ndump lblmouse"), "lblmouse.Caption=\n");
+}
+
+}  // namespace

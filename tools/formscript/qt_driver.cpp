@@ -1,0 +1,285 @@
+#include "formscript/qt_driver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <iostream>
+
+#include "formscript/engine.h"
+#include "window/qt/mainwindow.h"
+#include "window/qt/plotbox.h"
+
+namespace formscript {
+
+using window::Kind;
+
+namespace {
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A pointer move with no button held, delivered as the platform delivers it: to
+// the widget under the pointer, at a position in its own coordinates.
+void sendMove(QWidget& widget, const QPointF& at) {
+    QMouseEvent move(QEvent::MouseMove, at, widget.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+}
+
+}  // namespace
+
+// The window with its beep counted rather than sounded.
+class QtDriver::Window : public window::qt::MainWindow {
+  public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+// Answers every message box with OK as soon as it shows, as a user would click it.
+class QtDriver::MessageAnswerer : public QObject {
+  public:
+    explicit MessageAnswerer(QtDriver& driver) : driver_(driver) {}
+    std::vector<std::string> messages;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (!box) return false;
+        // Once the box runs its own event loop.
+        QTimer::singleShot(0, box, [this, box] {
+            messages.push_back((box->windowTitle() + QLatin1Char('|') + box->text()).toStdString());
+            if (driver_.whenMessageShows) driver_.whenMessageShows(*box);
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        return false;
+    }
+
+  private:
+    QtDriver& driver_;
+};
+
+int runQt(int argc, char** argv, std::istream& in) {
+    QApplication app(argc, argv);
+    QtDriver driver;
+    return runScript(driver, in, std::cout, std::cerr);
+}
+
+QtDriver::QtDriver()
+    : window_(std::make_unique<Window>()), answerer_(std::make_unique<MessageAnswerer>(*this)) {
+    qApp->installEventFilter(answerer_.get());
+    // A run starts with an empty clipboard, as the window model's does.
+    QGuiApplication::clipboard()->clear();
+    window_->show();
+    window_->activateWindow();
+    if (!QTest::qWaitForWindowActive(window_.get()))
+        std::cerr << "formscript: the window did not become active\n";
+}
+
+QtDriver::~QtDriver() {
+    qApp->removeEventFilter(answerer_.get());
+}
+
+window::qt::MainWindow& QtDriver::window() {
+    return *window_;
+}
+window::Form1& QtDriver::form() {
+    return window_->form();
+}
+
+QWidget* QtDriver::keyTarget() {
+    if (QWidget* focus = QApplication::focusWidget()) return focus;
+    if (QWidget* focus = window_->focusWidget()) return focus;
+    return window_.get();
+}
+
+QPoint QtDriver::pointOver(const window::Control& control) {
+    window::qt::MainWindow& w = *window_;
+    const auto bare = [&](const QPoint& p) { return w.rect().contains(p) && !w.childAt(p); };
+    if (control.kind == Kind::Line) {
+        // A point of the line that no control covers: lines lie on the background.
+        const QRect line = window::qt::pixelRect(*window::layout::find(control.fullName()));
+        for (int y = line.top(); y <= line.bottom(); ++y)
+            for (int x = line.left(); x <= line.right(); ++x)
+                if (bare({x, y})) return {x, y};
+        return line.topLeft();
+    }
+    if (control.kind == Kind::Form) {
+        for (int y = w.height() - 1; y >= 0; --y)
+            for (int x = w.width() - 1; x >= 0; --x)
+                if (bare({x, y})) return {x, y};
+        return {};
+    }
+    // A point where the control itself is under the pointer, not one of its children
+    // or a control above it.
+    QWidget* widget = w.widget(control.fullName());
+    const QRect area(widget->mapTo(&w, QPoint(0, 0)), widget->size());
+    if (w.childAt(area.center()) == widget) return area.center();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (w.childAt(x, y) == widget) return {x, y};
+    return area.center();
+}
+
+void QtDriver::settle() {
+    QCoreApplication::processEvents();
+}
+
+// --- Actions ------------------------------------------------------------------------
+
+void QtDriver::click(window::Control& control) {
+    if (QWidget* widget = window_->inputWidget(control)) {
+        // A box is clicked just inside its right edge, past the end of its text, which
+        // leaves the caret at the end.
+        const QPoint at = control.kind == Kind::TextBox
+                              ? QPoint(widget->width() - 3, widget->height() / 2)
+                              : widget->rect().center();
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    } else {
+        QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, pointOver(control));
+    }
+    settle();
+}
+
+void QtDriver::selectAll(window::TextBox& box) {
+    // As the user does it with the keyboard: the caret home, then Shift+End.
+    QWidget* edit = window_->inputWidget(box);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+    settle();
+}
+
+void QtDriver::key(int code) {
+    QWidget* target = keyTarget();
+    if (code == 8)
+        QTest::keyClick(target, Qt::Key_Backspace);
+    else if (code == 13)
+        QTest::keyClick(target, Qt::Key_Return);
+    else if (code == 27)
+        QTest::keyClick(target, Qt::Key_Escape);
+    else if (code >= 1 && code <= 26) {
+        // The control characters are Ctrl with a letter.
+        QTest::keyClick(target, static_cast<Qt::Key>(Qt::Key_A + code - 1), Qt::ControlModifier);
+    } else {
+        // Any other code is the character it stands for (a key code is 16 bits).
+        const auto unit = static_cast<char16_t>(code & 0xFFFF);
+        const QString text = unit < 256 ? qs(window::cp1252ToUtf8(static_cast<unsigned char>(unit)))
+                                        : QString(QChar(unit));
+        const bool printableAscii = unit > 32 && unit < 127;
+        const Qt::Key qtKey = unit == ' '      ? Qt::Key_Space
+                              : printableAscii ? QTest::asciiToKey(static_cast<char>(unit))
+                                               : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, target, qtKey, text, Qt::NoModifier);
+    }
+    settle();
+}
+
+void QtDriver::paste(window::TextBox&, std::string_view text) {
+    // Through the clipboard, as a paste from the box's menu or Shift+Insert: no key
+    // press reaches the box's filter. The clipboard is left as it was.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString before = clipboard->text();
+    clipboard->setText(qs(text));
+    QTest::keyClick(keyTarget(), Qt::Key_Insert, Qt::ShiftModifier);
+    clipboard->setText(before);
+    settle();
+}
+
+void QtDriver::tab(bool forward) {
+    if (forward)
+        QTest::keyClick(keyTarget(), Qt::Key_Tab);
+    else
+        QTest::keyClick(keyTarget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+}
+
+void QtDriver::alt(char key) {
+    QTest::keyClick(keyTarget(), key, Qt::AltModifier);
+    settle();
+}
+
+void QtDriver::move(window::Control& control, float x, float y) {
+    if (&control == &form().c.Dibu) {
+        // The pointer at user coordinates X, Y: the pixel position in the drawing
+        // area, unrounded, so that the window reads back the same X and Y.
+        const plot::Surface& surface = form().dibu;
+        const QPointF at(
+            static_cast<double>(x) / surface.ScaleWidth() * plot::Surface::kImageWidth,
+            static_cast<double>(y) / surface.ScaleHeight() * plot::Surface::kImageHeight);
+        sendMove(*window_->inputWidget(control), at);
+    } else {
+        const QPoint at = pointOver(control);
+        QWidget* under = window_->childAt(at);
+        if (!under) under = window_.get();
+        sendMove(*under, under->mapFrom(window_.get(), QPointF(at)));
+    }
+    settle();
+}
+
+void QtDriver::set(window::Control& control, std::string_view text) {
+    if (control.kind == Kind::TextBox)
+        static_cast<window::TextBox&>(control).Text = text;
+    else if (control.kind == Kind::Label)
+        static_cast<window::Label&>(control).Caption = text;
+    else if (control.kind == Kind::Form)
+        form().Caption = text;
+    window_->refresh();
+    settle();
+}
+
+bool QtDriver::shot(const std::string& file) {
+    // The client area at the device pixel ratio.
+    return window_->grab().save(qs(file), "PNG");
+}
+
+// --- State, read from the widgets ----------------------------------------------------
+
+std::string QtDriver::caption() {
+    return window_->windowTitle().toStdString();
+}
+
+std::string QtDriver::focusName() {
+    const window::Control* control = window_->control(QApplication::focusWidget());
+    return control ? control->fullName() : std::string();
+}
+
+std::string QtDriver::text(window::TextBox& box) {
+    return static_cast<QLineEdit*>(window_->inputWidget(box))->text().toStdString();
+}
+
+std::string QtDriver::caption(window::Label& label) {
+    return static_cast<QLabel*>(window_->inputWidget(label))->text().toStdString();
+}
+
+bool QtDriver::enabled(window::Control& control) {
+    return window_->ownEnabled(control);
+}
+
+int QtDriver::value(window::Control& control) {
+    QWidget* widget = window_->inputWidget(control);
+    if (control.kind == Kind::OptionButton)
+        return static_cast<QRadioButton*>(widget)->isChecked() ? 1 : 0;
+    if (control.kind == Kind::CheckBox) return static_cast<QCheckBox*>(widget)->isChecked() ? 1 : 0;
+    return 0;
+}
+
+int QtDriver::beeps() {
+    return window_->beeps;
+}
+
+const std::vector<std::string>& QtDriver::messages() {
+    return answerer_->messages;
+}
+
+}  // namespace formscript

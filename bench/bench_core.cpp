@@ -84,6 +84,14 @@ void BM_Calculate4000s(benchmark::State& state) {
 void BM_Calculate1e12s(benchmark::State& state) {
     calculate(state, {{"txtvinicial", "4900000000000"}, {"txtangulo", "90"}, {"txtry0", "0"}});
 }
+// The trace's cost against the flight's number of steps: in proportion up to the
+// bound of 3,000,000 points, flat beyond it.
+void BM_TraceSteps(benchmark::State& state) {
+    Traced w(static_cast<double>(state.range(0)));
+    for (auto _ : state) plot::Traza(w.form.c, w.form.estado, w.form.dibu);
+    state.counters["points"] = static_cast<double>(w.form.dibu.points()) / static_cast<double>(state.iterations());
+}
+
 // Times beyond the single range end the trace with an overflow, after the points
 // before them are drawn.
 void BM_Trace1e300Steps(benchmark::State& state) {
@@ -100,6 +108,9 @@ constexpr int kDefaultPoints = 4371, k60sPoints = 45001, kBoundPoints = 3000000;
 
 BENCHMARK(BM_Trace)->Arg(kDefaultPoints)->Arg(k60sPoints)->Arg(kBoundPoints)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TraceArithmetic)->Arg(kDefaultPoints)->Arg(k60sPoints)->Arg(kBoundPoints)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TraceSteps)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(3000000)->Arg(10000000)->Arg(100000000)
+    ->Arg(1000000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalculateDefault)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Calculate4000s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Calculate1e12s)->Unit(benchmark::kMillisecond);

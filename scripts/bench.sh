@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the program and runs the benchmarks: prints their table with each goal's
+# ratio, and draws the trace's scaling chart into docs/trace-scaling.png.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+ensure_packages
+build
+out="$BUILD/bench"
+"$out/bench_core" --benchmark_out="$out/bench_core.json" --benchmark_out_format=json "$@"
+if [ -x "$out/bench_paint" ]; then
+    "$out/bench_paint"
+    "$out/bench_startup"
+fi
+if [ -x "$out/bench_chart" ]; then
+    mkdir -p "$ROOT/docs"
+    "$out/bench_chart" "$out/bench_core.json" "$ROOT/docs/trace-scaling.png" && echo "chart: docs/trace-scaling.png"
+fi

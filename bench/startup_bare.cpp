@@ -3,24 +3,14 @@
 // reference for the program's start. It quits after its first painted frame.
 #include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QWidget>
 
-namespace {
-class FirstPaint : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return false;
-    }
-};
-}  // namespace
+#include "bench/first_paint.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -44,7 +34,7 @@ int main(int argc, char** argv) {
     auto* plot = new QFrame(&window);
     plot->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     plot->setGeometry(464, 24, 313, 225);
-    FirstPaint firstPaint;
+    QuitAfterFirstPaint firstPaint;
     window.installEventFilter(&firstPaint);
     window.show();
     return app.exec();

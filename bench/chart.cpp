@@ -35,8 +35,11 @@ int main(int argc, char** argv) {
     for (const auto& value : runs) {
         const QJsonObject run = value.toObject();
         const QString name = run["name"].toString();
-        if (!name.startsWith("BM_TraceSteps/") || run["run_type"].toString() == "aggregate") continue;
-        const double steps = name.section('/', 1, 1).toDouble();
+        // One point per benchmark: the median of its repetitions, or its one run.
+        const bool aggregate = run["run_type"].toString() == "aggregate";
+        if (!name.startsWith("BM_TraceSteps/") || (aggregate && run["aggregate_name"].toString() != "median"))
+            continue;
+        const double steps = name.section('/', 1, 1).section('_', 0, 0).toDouble();
         double ms = run["real_time"].toDouble();
         const QString unit = run["time_unit"].toString();
         if (unit == "us") ms /= 1e3;

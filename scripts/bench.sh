@@ -5,7 +5,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 ensure_packages
 build
 out="$BUILD/bench"
-"$out/bench_core" --benchmark_out="$out/bench_core.json" --benchmark_out_format=json "$@"
+"$out/bench_core" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out/bench_core.json" --benchmark_out_format=json "$@"
 if [ -x "$out/bench_paint" ]; then
     "$out/bench_paint"
     "$out/bench_startup"

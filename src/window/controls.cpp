@@ -1,6 +1,8 @@
 #include "window/controls.h"
 
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "window/layout.h"
@@ -16,15 +18,31 @@ std::array<Label, sizeof...(I)> labelArray(std::string_view name, std::index_seq
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Byte offset of the code point number `n` (or the end).
-std::size_t byteOffset(std::string_view s, std::size_t n) {
-    std::size_t i = 0;
-    while (i < s.size() && n > 0) {
+// Where `n` code points from the start of `s` end: in bytes, and in code points
+// (fewer than `n` when the text ends first).
+struct Span {
+    std::size_t bytes, points;
+};
+Span advance(std::string_view s, std::size_t n) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t i = 0, points = 0;
+    while (i < s.size() && points < n) {
+        // Eight ASCII characters at once, unless a stray continuation byte follows.
+        if (i + 8 <= s.size() && n - points >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, sizeof word);
+            if ((word & kHighBits) == 0 &&
+                (i + 8 == s.size() || !isContinuation(static_cast<unsigned char>(s[i + 8])))) {
+                i += 8;
+                points += 8;
+                continue;
+            }
+        }
         ++i;
         while (i < s.size() && isContinuation(static_cast<unsigned char>(s[i]))) ++i;
-        --n;
+        ++points;
     }
-    return i;
+    return {i, points};
 }
 
 }  // namespace
@@ -165,47 +183,48 @@ bool Controls::canFocus(const Control& control) { return control.tabIndex >= 0 &
 
 namespace edit {
 
-std::size_t length(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s) n += !isContinuation(static_cast<unsigned char>(c));
-    return n;
-}
+std::size_t length(std::string_view s) { return advance(s, s.size()).points; }
 
 void selectAll(TextBox& box) { box.sel = {0, length(box.Text)}; }
 
 void caretToEnd(TextBox& box) { box.sel = {length(box.Text), 0}; }
 
 namespace {
-// The selection clipped to the text, as byte offsets.
-std::pair<std::size_t, std::size_t> selectionBytes(const TextBox& box) {
-    const std::size_t n = length(box.Text);
-    const std::size_t start = std::min(box.sel.start, n);
-    const std::size_t end = std::min(start + std::min(box.sel.length, n - start), n);
-    return {byteOffset(box.Text, start), byteOffset(box.Text, end)};
+// The selection clipped to the text: its start in code points, and its ends as byte
+// offsets. One pass over the text up to the selection's end, so that typing at the
+// end of a long text costs no more than that.
+struct Clipped {
+    std::size_t start, from, to;
+};
+Clipped selectionBytes(const TextBox& box) {
+    const std::string_view text = box.Text;
+    const Span start = advance(text, box.sel.start);
+    const Span selected = advance(text.substr(start.bytes), box.sel.length);
+    return {start.points, start.bytes, start.bytes + selected.bytes};
 }
 }  // namespace
 
 std::string selectedText(const TextBox& box) {
-    const auto [from, to] = selectionBytes(box);
+    const auto [start, from, to] = selectionBytes(box);
     return box.Text.substr(from, to - from);
 }
 
 void insert(TextBox& box, std::string_view text) {
-    const auto [from, to] = selectionBytes(box);
+    const auto [start, from, to] = selectionBytes(box);
     box.Text.replace(from, to - from, text);
-    box.sel = {length(std::string_view(box.Text).substr(0, from)) + length(text), 0};
+    box.sel = {start + length(text), 0};
 }
 
 void backspace(TextBox& box) {
-    auto [from, to] = selectionBytes(box);
+    auto [start, from, to] = selectionBytes(box);
     if (from == to) {
         if (from == 0) return;
-        std::size_t start = from - 1;
-        while (start > 0 && isContinuation(static_cast<unsigned char>(box.Text[start]))) --start;
-        from = start;
+        --from;
+        while (from > 0 && isContinuation(static_cast<unsigned char>(box.Text[from]))) --from;
+        --start;
     }
     box.Text.erase(from, to - from);
-    box.sel = {length(std::string_view(box.Text).substr(0, from)), 0};
+    box.sel = {start, 0};
 }
 
 }  // namespace edit

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         Story{"OptionGroupIsOneStop",
               "click txtmin\nbacktab\ndump focus\nbacktab\ndump focus",
               {"focus=opta", "focus=opt2"}},
-        Story{"ArrowSelectsWithinTheGroup",
+        Story{"SpaceOnTheSelectedOptionChangesNothing",
               "click opta\nkey 32\ndump focus optb",
               {"focus=opta", "optb.Value=0", "optb.Enabled=1"}},
         Story{"TabIntoABoxSelectsAll",
@@ -127,15 +127,31 @@ TEST(Window, SettingAnOptionInCodeCompletesItsClickFirst) {
     form.start();
     form.click(form.c.opt1);
     ASSERT_TRUE(form.c.opt1.Value);
-    bool txtv0xWasDisabled = false;
-    // Watch the nested click: by the time the setter returns, opt2's handler has run.
+    // By the time the setter returns, opt2's click handler has run.
     form.c.setValue(form.c.opt2, true);
-    txtv0xWasDisabled = !form.c.txtv0x.Enabled;
-    EXPECT_TRUE(txtv0xWasDisabled);
+    EXPECT_FALSE(form.c.txtv0x.Enabled);
     EXPECT_FALSE(form.c.opt1.Value);
     // Clearing a button runs no handler.
     form.c.setValue(form.c.opt2, false);
     EXPECT_FALSE(form.c.txtv0x.Enabled);
+}
+
+TEST(Window, ArrowKeysSelectWithinTheGroup) {
+    formscript::ModelDriver driver;
+    window::Form1& form = driver.form();
+    form.click(form.c.opta);
+    form.arrow(+1);
+    EXPECT_EQ(form.focus(), &form.c.optb);
+    EXPECT_TRUE(form.c.optb.Value);
+    EXPECT_FALSE(form.c.txtangulo.Enabled);  // optb's click ran
+    form.arrow(-1);
+    EXPECT_TRUE(form.c.opta.Value);
+    EXPECT_TRUE(form.c.txtangulo.Enabled);
+    // In components mode the direction group is out of reach.
+    form.click(form.c.opt1);
+    form.arrow(+1);
+    EXPECT_EQ(form.focus(), &form.c.opt2);
+    EXPECT_TRUE(form.c.opt2.Value);
 }
 
 TEST(Window, CaptionJoinsTheVersionNumbersWithoutLeadingZeros) {

@@ -18,6 +18,22 @@
 
 namespace {
 
+// No command may take longer than a second in the program as built for users.
+// Sanitizers and the fuzzer's coverage hooks make the same work ten to twenty-five
+// times slower, so an instrumented build allows for that.
+#if defined(__SANITIZE_ADDRESS__)
+#define BALISTRA_INSTRUMENTED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BALISTRA_INSTRUMENTED 1
+#endif
+#endif
+#ifdef BALISTRA_INSTRUMENTED
+constexpr auto kCommandLimit = std::chrono::seconds(25);
+#else
+constexpr auto kCommandLimit = std::chrono::seconds(1);
+#endif
+
 const char* const kTexts[] = {
     "", " ", "-", ",", "+", "1,2,3", "--5", "0", "-0", "1", "-1", "5", "10", "30", "60", "90", "-9,8", "9,8",
     "0,8", "0,6", "1,5", "-2", "1E5", "1e-5", "3,19256195934201E-13", "1E308", "-1E308", "1,7E308", "1E-320",
@@ -106,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const formscript::ScriptError& e) {
             fail("the script engine refused a generated line: " + e.reason, line);
         }
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(1)) fail("took over a second", line);
+        if (std::chrono::steady_clock::now() - start > kCommandLimit) fail("took too long", line);
 
         if (const std::string broken = formscript::brokenInvariant(form); !broken.empty()) fail(broken, line);
         // A result box the command wrote (not the user typing into it) reads as a number.

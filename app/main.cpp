@@ -1,7 +1,6 @@
 // Balistra: the projectile-motion solver. Opens its one window; closing it ends
 // the program. It takes no command line and keeps no settings.
 #include <QApplication>
-#include <QIcon>
 #include <QString>
 
 #include "window/qt/mainwindow.h"
@@ -14,11 +13,7 @@ int main(int argc, char** argv) {
     // Matches the installed balistra.desktop, so desktops find the icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral("balistra"));
 
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1/balistra.png").arg(size), QSize(size, size));
-    icon.addFile(QStringLiteral(":/icons/balistra.svg"));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(window::qt::programIcon());
 
     window::qt::MainWindow window;
     window.show();

@@ -147,10 +147,14 @@ Controls::Controls()
 
 Control* Controls::find(std::string_view fullName) {
     if (fullName == FORM1.name) return &FORM1;
+    // Only a control whose plain name matches spells its full name out, so that a
+    // look-up builds no string for the hundred others.
+    const std::string_view name = fullName.substr(0, fullName.find('('));
+    const auto matches = [&](const Control& c) { return c.name == name && c.fullName() == fullName; };
     for (Control* c : all_)
-        if (c->fullName() == fullName) return c;
+        if (matches(*c)) return c;
     for (const auto& d : decorations)
-        if (d->fullName() == fullName) return d.get();
+        if (matches(*d)) return d.get();
     return nullptr;
 }
 

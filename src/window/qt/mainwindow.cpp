@@ -179,6 +179,13 @@ QRect pixelRect(const layout::Item& item) {
     return QRect(a, b).normalized();
 }
 
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/%1/balistra.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 // --- Construction ---------------------------------------------------------------
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), form_(*this) {

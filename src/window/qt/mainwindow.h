@@ -25,6 +25,7 @@
 #pragma once
 
 #include <QHash>
+#include <QIcon>
 #include <QRect>
 #include <QWidget>
 
@@ -45,6 +46,11 @@ namespace window::qt {
 // A layout row in pixels at 15 twips a pixel, in its container's coordinates. For
 // a line, the pixels it covers (its last point excluded, as a line is drawn).
 QRect pixelRect(const layout::Item& item);
+
+// The window icon, from the resources the program links (app/balistra.qrc): the
+// sizes a title bar, a task bar and a window switcher show. Each is decoded at
+// start-up; launchers take the larger ones from the installed hicolor theme.
+QIcon programIcon();
 
 class MainWindow : public QWidget, public Services {
   public:

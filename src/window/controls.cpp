@@ -1,5 +1,6 @@
 #include "window/controls.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -119,7 +120,12 @@ Controls::Controls()
         {&opt2, 81},         {&opt1, 82},         {&opta, 90},         {&optb, 91},
         {&txtmin, 96},       {&Check1, 98},
     };
-    for (auto [control, tab] : tabOrder) control->tabIndex = tab;
+    for (auto [control, tab] : tabOrder) {
+        control->tabIndex = tab;
+        focusOrder_.push_back(control);  // the table is in tab-index order
+    }
+    assert(std::is_sorted(focusOrder_.begin(), focusOrder_.end(),
+                          [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; }));
 
     all_ = {&txtrx0,    &txtry0,       &txtv0x,       &txtv0y,       &txtvinicial, &txtangulo,
             &txtsin,    &txtcos,       &txtaccelinicial[0], &txtaccelinicial[1], &txtkmh,
@@ -242,21 +248,27 @@ char32_t cp1252Unicode(unsigned char code) {
     return (code >= 0x80 && code < 0xA0) ? k80[code - 0x80] : code;
 }
 
-std::string cp1252ToUtf8(unsigned char code) {
-    const char32_t u = cp1252Unicode(code);
+std::string utf8(char32_t u) {
     std::string out;
     if (u < 0x80) {
         out += static_cast<char>(u);
     } else if (u < 0x800) {
         out += static_cast<char>(0xC0 | (u >> 6));
         out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
+    } else if (u < 0x10000) {
         out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (u >> 18));
+        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (u & 0x3F));
     }
     return out;
 }
+
+std::string cp1252ToUtf8(unsigned char code) { return utf8(cp1252Unicode(code)); }
 
 int cp1252Code(char32_t u) {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<int>(u);

@@ -140,6 +140,8 @@ struct Controls {
     // Every control with state, in the order of the window model's tables, then
     // the plot box; the decorations are apart.
     const std::vector<Control*>& all() const { return all_; }
+    // The controls that can take the focus, by tab index.
+    const std::vector<Control*>& focusOrder() const { return focusOrder_; }
     // By name, "txtaccelinicial(1)" for an array element; nullptr when there is none.
     Control* find(std::string_view fullName);
 
@@ -156,6 +158,7 @@ struct Controls {
 
 private:
     std::vector<Control*> all_;
+    std::vector<Control*> focusOrder_;
 };
 
 // Text editing as a text box does it for the user, on code points.
@@ -174,6 +177,8 @@ std::string selectedText(const TextBox& box);
 char32_t cp1252Unicode(unsigned char code);
 // The Windows-1252 character of a code 32..255, as UTF-8 (what a key press inserts).
 std::string cp1252ToUtf8(unsigned char code);
+// The UTF-8 bytes of one Unicode character.
+std::string utf8(char32_t u);
 // The key code of a typed character: its Windows-1252 code, or for a character
 // the code page lacks, its own 16-bit value.
 int cp1252Code(char32_t u);

@@ -39,16 +39,8 @@ std::string decimal(int n) {
 // the Unicode character of that code above.
 std::string keyText(std::uint16_t code) {
     if (code < 256) return cp1252ToUtf8(static_cast<unsigned char>(code));
-    if (code >= 0xD800 && code < 0xE000) return {};
-    std::string out;
-    if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (code & 0x3F));
-    return out;
+    if (code >= 0xD800 && code < 0xE000) return {};  // half of a pair: no character
+    return utf8(code);
 }
 
 }  // namespace
@@ -124,11 +116,7 @@ void Form1::raiseKeyPress(TextBox& box, std::int16_t& code) {
 // --- Routing of the user's actions -------------------------------------------
 
 Control* Form1::nextInOrder(const Control* from, bool forward) const {
-    std::vector<Control*> order;
-    for (Control* control : c.all())
-        if (control->tabIndex >= 0) order.push_back(control);
-    std::sort(order.begin(), order.end(),
-              [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; });
+    const std::vector<Control*>& order = c.focusOrder();
     const auto n = static_cast<std::ptrdiff_t>(order.size());
     std::ptrdiff_t at = std::find(order.begin(), order.end(), from) - order.begin();
     if (at == n) at = forward ? -1 : n;

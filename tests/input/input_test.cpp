@@ -7,18 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "formscript/engine.h"
 #include "formscript/model_driver.h"
+#include "support/script.h"
 #include "input/input.h"
 
 namespace {
 
-std::string run(formscript::ModelDriver& driver, const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    EXPECT_EQ(formscript::runScript(driver, in, out, err), 0) << err.str();
-    return out.str();
-}
+using testsupport::run;
 
 class CountingKeys : public input::KeyServices {
 public:

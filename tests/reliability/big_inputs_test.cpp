@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "formscript/engine.h"
 #include "formscript/invariants.h"
 #include "formscript/model_driver.h"
+#include "support/script.h"
 
 // --- Live heap, counted by the replaced global operator new and delete -----------
 
@@ -58,12 +58,7 @@ struct Heap {
     static Heap now() { return {liveBytes.load(), liveBlocks.load()}; }
 };
 
-std::string run(formscript::Driver& driver, const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    EXPECT_EQ(formscript::runScript(driver, in, out, err), 0) << err.str();
-    return out.str();
-}
+using testsupport::run;
 
 std::string messageFor(std::string_view description) {
     return "Error|Imposible realizar cálculo.\r\nTipo de error: " + std::string(description);

@@ -9,6 +9,7 @@
 
 #include "formscript/engine.h"
 #include "formscript/model_driver.h"
+#include "support/script.h"
 #include "window/layout.h"
 
 namespace {
@@ -84,10 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Plot, AxisLabelPlace,
 // What the window model prints for script lines.
 std::string run(const std::string& script) {
     formscript::ModelDriver driver;
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    EXPECT_EQ(formscript::runScript(driver, in, out, err), 0) << err.str();
-    return out.str();
+    return testsupport::run(driver, script);
 }
 
 TEST(Layout, FixedLabelsShowTheirCaptionsExactly) {

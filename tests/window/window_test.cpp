@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "formscript/engine.h"
 #include "formscript/model_driver.h"
+#include "support/script.h"
 
 namespace {
 
@@ -20,12 +20,7 @@ struct Story {
 
 void PrintTo(const Story& s, std::ostream* os) { *os << s.name; }
 
-std::string run(formscript::ModelDriver& driver, const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    EXPECT_EQ(formscript::runScript(driver, in, out, err), 0) << err.str();
-    return out.str();
-}
+using testsupport::run;
 
 class WindowStory : public testing::TestWithParam<Story> {};
 

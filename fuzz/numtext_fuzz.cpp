@@ -17,7 +17,7 @@ void check(bool ok) {
 }
 
 // Decimal places of a pattern's output, and that it is well formed.
-void checkPattern(const std::string& s, numtext::Pattern p) {
+void checkPattern(const std::string& s, numtext::Pattern p, double v) {
     check(s.find('.') == std::string::npos);
     const auto comma = s.find(',');
     check(comma != std::string::npos && s.find(',', comma + 1) == std::string::npos);
@@ -27,11 +27,7 @@ void checkPattern(const std::string& s, numtext::Pattern p) {
         case numtext::Pattern::Axis: check(decimals >= 1 && decimals <= 2); break;
         case numtext::Pattern::Readout: check(decimals >= 2 && decimals <= 4); break;
     }
-    if (s[0] == '-') {
-        bool nonZero = false;
-        for (char ch : s) nonZero |= ch >= '1' && ch <= '9';
-        check(nonZero);  // no "-" before a figure of zeros
-    }
+    check((s[0] == '-') == (v < 0));  // a "-" exactly for a negative value
 }
 
 void checkNumber(double v) {
@@ -47,7 +43,7 @@ void checkNumber(double v) {
     }
     if (std::fabs(v) < 1e300) {
         for (auto p : {numtext::Pattern::Minutes, numtext::Pattern::Axis, numtext::Pattern::Readout})
-            checkPattern(numtext::format(v, p), p);
+            checkPattern(numtext::format(v, p), p, v);
     }
 }
 

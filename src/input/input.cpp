@@ -1,5 +1,7 @@
 #include "input/input.h"
 
+#include <limits>
+
 #include "calc/calculate.h"
 #include "numtext/numtext.h"
 #include "report/checked.h"
@@ -54,41 +56,48 @@ void CompruebaRango(window::TextBox& box, std::string_view replacement) {
     if (v < -1 || v > 1) box.Text = replacement;
 }
 
+namespace {
+
+// The speed of two components: the square root of y^2 + x^2, each square taken by the power
+// function. When that sum falls below the smallest normal double, the squares have lost their
+// digits to underflow (1E-200 and 1E-200 would give 0), so the same formula runs on both
+// components scaled by 1E200 and its result is scaled back. Any such component is below 1.5E-154,
+// so the scaled squares are normal doubles that cannot overflow.
+double speedOf(double x, double y) {
+    using checked::add;
+    using checked::pow2;
+    const double sum = add(pow2(y), pow2(x));
+    if (sum >= std::numeric_limits<double>::min()) return checked::sqrt(sum);
+    constexpr double kScale = 1E200;
+    const double scaled = add(pow2(checked::mul(y, kScale)), pow2(checked::mul(x, kScale)));
+    return checked::div(checked::sqrt(scaled), kScale);
+}
+
+}  // namespace
+
 void ConvierteComponentes(window::Controls& c, window::TextBox& left, std::string_view axisAngle) {
-    // These handlers have no trap. A box that is empty or holds no number, or an
-    // operation that overflows, stops the handler without any change: the angle and
-    // the speed are computed before anything is written, so a failure never leaves
-    // the window half-converted.
-    if (left.Text.empty()) return;
+    // These handlers have no trap and show no message. A text that is no number or an operation
+    // that overflows stops the handler at that step: what the earlier steps wrote stays, nothing
+    // later is written.
     try {
-        // A zero component points the angle along the other axis; that is written
-        // once the handler is known to end without a failure.
-        const bool alongAxis = checked::number(left.Text) == 0;
-        const auto stop = [&] {
-            if (alongAxis) c.txtangulo.Text = axisAngle;
-        };
-        if (c.txtv0x.Text.empty() || c.txtv0y.Text.empty()) return stop();
+        if (checked::number(left.Text) == 0) c.txtangulo.Text = axisAngle;
+        if (c.txtv0x.Text.empty() || c.txtv0y.Text.empty()) return;
         const double x = checked::number(c.txtv0x.Text);
-        if (x == 0) return stop();
+        if (x == 0) return;
         const double y = checked::number(c.txtv0y.Text);
-        if (y == 0) return stop();
+        if (y == 0) return;
 
         using checked::div;
         using checked::mul;
         const double p = div(mul(y, calc::kPi), 180.0);
         const double q = div(mul(x, calc::kPi), 180.0);
-        const double angle = div(mul(checked::atan(div(p, q)), 180.0), calc::kPi);
-        const double speed = checked::sqrt(checked::add(checked::pow2(y), checked::pow2(x)));
-        // Components too small to square give a speed of 0: that is no conversion.
-        if (speed == 0) return;
-
-        c.txtangulo.Text = numtext::write(angle);
+        c.txtangulo.Text = numtext::write(div(mul(checked::atan(div(p, q)), 180.0), calc::kPi));
         c.setValue(c.opta, true);
         c.Frame2.Enabled = true;
-        c.txtvinicial.Text = numtext::write(speed);
+        c.txtvinicial.Text = numtext::write(speedOf(x, y));
         c.setValue(c.opt2, true);
     } catch (const report::Failure&) {
-        // Nothing changed; see above.
+        // The handler stops here; see above.
     }
 }
 

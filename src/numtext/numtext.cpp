@@ -277,7 +277,6 @@ std::string format(double x, Pattern pattern) {
     const auto maxDecimals = static_cast<std::size_t>(shape.maxDecimals);
     if (scaled.size() < maxDecimals + 1) scaled.insert(0, maxDecimals + 1 - scaled.size(), '0');
 
-    const bool anyNonZero = scaled.find_first_not_of('0') != std::string::npos;
     std::string_view intPart(scaled.data(), scaled.size() - maxDecimals);
     std::string_view decimals(scaled.data() + intPart.size(), maxDecimals);
     while (decimals.size() > static_cast<std::size_t>(shape.minDecimals) &&
@@ -286,7 +285,8 @@ std::string format(double x, Pattern pattern) {
     }
 
     std::string out;
-    if (r.negative && anyNonZero) out += '-';
+    // A negative value keeps its sign even when every digit shown is 0; -0.0 is no negative value.
+    if (x < 0) out += '-';
     if (shape.readoutInteger) {
         if (intPart == "0") {
             out += "00";

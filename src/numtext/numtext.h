@@ -44,7 +44,8 @@ enum class Pattern {
 
 // Lays out a finite number in a display pattern. The number is first rounded to 15 significant
 // digits as write() does, then that decimal is rounded half away from zero to the pattern's last
-// decimal place. A '-' appears only when some digit shown is not 0.
+// decimal place. A negative value gets a leading '-', even when every digit shown is 0 ("-0,0");
+// -0.0 is not negative and gets none.
 // Precondition: x is finite.
 std::string format(double x, Pattern pattern);
 

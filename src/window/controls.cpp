@@ -88,7 +88,7 @@ Controls::Controls()
       opt1("opt1", false),
       opt2("opt2", true),
       opta("opta", true),
-      optb("optb", false),
+      optb("optb", false, "Option2"),
       Check1("Check1", "No realizar gráfica"),
       Frame1("Frame1"),
       Frame2("Frame2"),

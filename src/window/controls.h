@@ -81,7 +81,10 @@ struct CommandButton : Control {
 };
 
 struct OptionButton : Control {
-    OptionButton(std::string_view name, bool value) : Control(Kind::OptionButton, name), Value(value) {}
+    OptionButton(std::string_view name, bool value, std::string_view caption = {})
+        : Control(Kind::OptionButton, name), caption(caption), Value(value) {}
+    // Shown beside the button, where it fits: only optb has one, and its box is too narrow for it.
+    const std::string_view caption;
     // Read freely; select through Controls::setValue so that the group rule holds.
     bool Value;
     bool Enabled = true;

@@ -158,7 +158,7 @@ struct Conversion {
     const char* left;  // the box left: "txtv0x" or "txtv0y"
     const char* angle;
     const char* speed;
-    bool speedMode;
+    const std::string* mode;
 };
 
 class ComponentConversion : public testing::TestWithParam<Conversion> {};
@@ -173,9 +173,12 @@ TEST_P(ComponentConversion, WritesAngleAndSpeed) {
     run(driver, std::string("click ") + c.left + "\nclick txtaccelinicial(0)");
     EXPECT_EQ(f.c.txtangulo.Text, c.angle);
     EXPECT_EQ(f.c.txtvinicial.Text, c.speed);
-    EXPECT_EQ(modeState(f), c.speedMode ? kSpeedAngle : kComponents);
+    EXPECT_EQ(modeState(f), *c.mode);
     EXPECT_TRUE(driver.messages().empty());
 }
+
+// Components mode after a conversion that stopped at the speed: Frame2 was enabled.
+const std::string kComponentsFrame2Enabled = "010111100100";
 
 const char* kUnchangedAngle = "60";
 const char* kUnchangedSpeed = "30";
@@ -183,15 +186,20 @@ const char* kUnchangedSpeed = "30";
 std::vector<Conversion> conversions() {
     std::vector<Conversion> v;
     const Conversion both[] = {
-        {"3", "4", "", "53,130102354156", "5", true},
-        {"-3", "4", "", "-53,130102354156", "5", true},
-        {"3", "-4", "", "-53,130102354156", "5", true},
-        {"-3", "-4", "", "53,130102354156", "5", true},
-        {"1", "1", "", "45", "1,4142135623731", true},
-        {"2", "1", "", "26,565051177078", "2,23606797749979", true},
-        {"12,5", "-7,25", "", "-30,1137331509825", "14,4503460166184", true},
-        {"0,001", "1000", "", "89,9999427042206", "1000,0000000005", true},
-        {"0,00000001", "100000000", "", "90,0000000000001", "100000000", true},
+        {"3", "4", "", "53,130102354156", "5", &kSpeedAngle},
+        {"-3", "4", "", "-53,130102354156", "5", &kSpeedAngle},
+        {"3", "-4", "", "-53,130102354156", "5", &kSpeedAngle},
+        {"-3", "-4", "", "53,130102354156", "5", &kSpeedAngle},
+        {"1", "1", "", "45", "1,4142135623731", &kSpeedAngle},
+        {"2", "1", "", "26,565051177078", "2,23606797749979", &kSpeedAngle},
+        {"12,5", "-7,25", "", "-30,1137331509825", "14,4503460166184", &kSpeedAngle},
+        {"0,001", "1000", "", "89,9999427042206", "1000,0000000005", &kSpeedAngle},
+        {"0,00000001", "100000000", "", "90,0000000000001", "100000000", &kSpeedAngle},
+        // Squares that underflow: the speed is the true magnitude.
+        {"1E-200", "1E-200", "", "45", "1,4142135623731E-200", &kSpeedAngle},
+        {"1E-300", "-2E-300", "", "-63,4349488229221", "2,23606797749979E-300", &kSpeedAngle},
+        // Squares that overflow: the angle, opta and Frame2 of the earlier steps stay.
+        {"1E200", "1E200", "", "45", kUnchangedSpeed, &kComponentsFrame2Enabled},
     };
     for (Conversion c : both) {
         for (const char* left : {"txtv0x", "txtv0y"}) {
@@ -200,21 +208,20 @@ std::vector<Conversion> conversions() {
         }
     }
     const Conversion single[] = {
-        {"0", "5", "txtv0x", "90", kUnchangedSpeed, false},
-        {"0", "5", "txtv0y", kUnchangedAngle, kUnchangedSpeed, false},
-        {"5", "0", "txtv0y", "0", kUnchangedSpeed, false},
-        {"5", "0", "txtv0x", kUnchangedAngle, kUnchangedSpeed, false},
-        {"0", "0", "txtv0x", "90", kUnchangedSpeed, false},
-        {"0", "0", "txtv0y", "0", kUnchangedSpeed, false},
-        {"7", "", "txtv0x", kUnchangedAngle, kUnchangedSpeed, false},
-        {"", "0", "txtv0y", "0", kUnchangedSpeed, false},
-        // An empty box, a text that is no number or an overflow change nothing.
-        {"", "5", "txtv0x", kUnchangedAngle, kUnchangedSpeed, false},
-        {"-", "5", "txtv0x", kUnchangedAngle, kUnchangedSpeed, false},
-        {"0", "1,2,3", "txtv0y", kUnchangedAngle, kUnchangedSpeed, false},
-        {"-", "0", "txtv0y", kUnchangedAngle, kUnchangedSpeed, false},
-        {"1E300", "1E300", "txtv0x", kUnchangedAngle, kUnchangedSpeed, false},
-        {"1E-300", "1E-300", "txtv0y", kUnchangedAngle, kUnchangedSpeed, false},
+        {"0", "5", "txtv0x", "90", kUnchangedSpeed, &kComponents},
+        {"0", "5", "txtv0y", kUnchangedAngle, kUnchangedSpeed, &kComponents},
+        {"5", "0", "txtv0y", "0", kUnchangedSpeed, &kComponents},
+        {"5", "0", "txtv0x", kUnchangedAngle, kUnchangedSpeed, &kComponents},
+        {"0", "0", "txtv0x", "90", kUnchangedSpeed, &kComponents},
+        {"0", "0", "txtv0y", "0", kUnchangedSpeed, &kComponents},
+        {"7", "", "txtv0x", kUnchangedAngle, kUnchangedSpeed, &kComponents},
+        {"", "0", "txtv0y", "0", kUnchangedSpeed, &kComponents},
+        // The box left is empty or holds no number: nothing changes.
+        {"", "5", "txtv0x", kUnchangedAngle, kUnchangedSpeed, &kComponents},
+        {"-", "5", "txtv0x", kUnchangedAngle, kUnchangedSpeed, &kComponents},
+        {"0", "1,2,3", "txtv0y", kUnchangedAngle, kUnchangedSpeed, &kComponents},
+        // A later reading fails: the angle of the first step stays.
+        {"-", "0", "txtv0y", "0", kUnchangedSpeed, &kComponents},
     };
     v.insert(v.end(), std::begin(single), std::end(single));
     return v;

@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"AxisRoundsDown", 54.93316326530604, Pattern::Axis, "54,93"},
         FormatCase{"AxisNegativeTie", -1.045, Pattern::Axis, "-1,05"},
         FormatCase{"AxisRoundsUpBelowOne", 0.35714285714285715, Pattern::Axis, "0,36"},
-        FormatCase{"AxisNegativeRoundedToZeroHasNoSign", -0.001, Pattern::Axis, "0,0"},
+        FormatCase{"AxisNegativeRoundedToZeroKeepsItsSign", -0.001, Pattern::Axis, "-0,0"},
         FormatCase{"AxisNegativeZero", -0.0, Pattern::Axis, "0,0"},
         FormatCase{"AxisLargeWritesAllDigits", 1e20, Pattern::Axis, "100000000000000000000,0"},
         FormatCase{"ReadoutPadsIntegerToThree", 5.5, Pattern::Readout, "005,50"},
@@ -284,7 +284,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"ReadoutIntegerJudgedAfterRounding", 0.99996, Pattern::Readout, "001,00"},
         FormatCase{"ReadoutLongInteger", 1234.5, Pattern::Readout, "1234,50"},
         FormatCase{"ReadoutNegative", -12.5, Pattern::Readout, "-012,50"},
-        FormatCase{"ReadoutNegativeRoundedToZeroHasNoSign", -0.00001, Pattern::Readout, "00,00"}),
+        FormatCase{"ReadoutNegativeRoundedToZeroKeepsItsSign", -0.00001, Pattern::Readout, "-00,00"},
+        FormatCase{"ReadoutNegativeZeroHasNoSign", -0.0, Pattern::Readout, "00,00"},
+        FormatCase{"MinutesNegativeRoundedToZeroKeepsItsSign", -1e-300, Pattern::Minutes,
+                   "-0,00000000000"},
+        FormatCase{"MinutesNegativeZeroHasNoSign", -0.0, Pattern::Minutes, "0,00000000000"}),
     caseName<FormatCase>);
 
 // ---------------------------------------------------------------------------------------------

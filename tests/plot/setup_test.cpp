@@ -236,6 +236,14 @@ TEST(PlotSetUpInWindow, DefaultCalculationScalesAndLabels) {
     EXPECT_EQ(w.c().blbt[12].Caption, "5,83");
 }
 
+TEST(PlotSetUpInWindow, ATimeLabelJustBelowZeroKeepsItsSign) {
+    plot_test::Window w;
+    w.runLines("fill txtry0 0;fill txtvinicial 0,000000001;fill txtaccelinicial(1) 100");
+    w.run("click cmdcalcular");
+    EXPECT_EQ(w.c().txtmin.Text, "-0,00000000000");
+    EXPECT_EQ(w.c().blbt[0].Caption, "-0,0");
+}
+
 TEST(PlotSetUpInWindow, WidthZeroReportsAndKeepsTheOldLabels) {
     plot_test::Window w;
     w.run("click cmdcalcular");

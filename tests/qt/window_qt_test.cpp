@@ -125,6 +125,9 @@ void WindowQtTest::opensFixedWithItsCaption() {
     MainWindow& window = driver.window();
     QCOMPARE(window.windowTitle(), QStringLiteral("Balistra by VeLkArO v1.3.29"));
     QCOMPARE(focusName(), QStringLiteral("txtrx0"));
+    // optb's caption is set, though its box is too narrow to show it.
+    QCOMPARE(qobject_cast<QAbstractButton*>(window.widget("optb"))->text(),
+             QStringLiteral("Option2"));
     // Fixed size, minimize and close, no maximize.
     QCOMPARE(window.minimumSize(), QSize(782, 300));
     QCOMPARE(window.maximumSize(), QSize(782, 300));

@@ -156,6 +156,13 @@ TEST(Window, CaptionJoinsTheVersionNumbersWithoutLeadingZeros) {
     EXPECT_EQ(form.Caption, "Balistra by VeLkArO v2.0.5");
 }
 
+TEST(Window, OnlyOptbHasACaption) {
+    formscript::ModelDriver driver;
+    const window::Controls& c = driver.form().c;
+    EXPECT_EQ(c.optb.caption, "Option2");
+    for (const auto* option : {&c.opt1, &c.opt2, &c.opta}) EXPECT_EQ(option->caption, "");
+}
+
 TEST(Window, TwoWindowsAreIndependent) {
     formscript::ModelDriver a, b;
     run(a, "fill txtry0 0\nclick cmdcalcular");

@@ -264,8 +264,10 @@ void MainWindow::build() {
                 break;
             }
             case Kind::OptionButton: {
-                // No text: the label beside it names it. The form keeps the group.
-                auto* option = new QRadioButton(parent);
+                // The label beside it names it; optb's own caption does not fit its box.
+                // The form keeps the group.
+                auto* option =
+                    new QRadioButton(qs(static_cast<OptionButton&>(*control).caption), parent);
                 option->setAutoExclusive(false);
                 widget = option;
                 break;

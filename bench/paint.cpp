@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "window/qt/mainwindow.h"
+#include "qt/mainwindow.h"
 
 namespace {
 

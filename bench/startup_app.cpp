@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "bench/first_paint.h"
-#include "window/qt/mainwindow.h"
+#include "qt/mainwindow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

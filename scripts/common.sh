@@ -3,7 +3,7 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${BALISTRA_BUILD_DIR:-$ROOT/build}"
+BUILD="$ROOT/build"  # the default preset's folder; see CMakePresets.json
 
 # Everything the build, the window and the tests need on Debian 12.
 PACKAGES=(
@@ -30,9 +30,9 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# build [PRESET]: configures with a preset of CMakePresets.json (every time, so that
+# a changed option is never ignored by an old build folder) and builds.
 build() {
-    if [ ! -f "$BUILD/build.ninja" ]; then
-        cmake -S "$ROOT" -B "$BUILD" -G Ninja "$@"
-    fi
-    cmake --build "$BUILD" --parallel "$(nproc)"
+    local preset="${1:-default}"
+    (cd "$ROOT" && cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" --parallel "$(nproc)")
 }

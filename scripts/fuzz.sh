@@ -9,8 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 ensure_packages clang libclang-rt-14-dev
 seconds="${1:-60}"
 BUILD="$ROOT/build-fuzz"
-CXX=clang++ build -DBALISTRA_FUZZ=ON -DBALISTRA_SANITIZE=ON -DBALISTRA_WITH_QT=OFF -DBALISTRA_BENCH=OFF \
-    -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build fuzz
 for target in numtext script; do
     work="$(mktemp -d)"
     echo "== fuzzing $target for ${seconds}s"

@@ -3,6 +3,6 @@
 # platform, so no display is needed).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 ensure_packages
-build
-cd "$BUILD"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"
+build default
+cd "$ROOT"
+ctest --preset default --parallel "$(nproc)" "$@"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "controls/constants.h"
 #include "numtext/numtext.h"
 #include "report/checked.h"
 
@@ -11,6 +12,7 @@ using checked::add;
 using checked::div;
 using checked::mul;
 using checked::sub;
+using window::kPi;
 
 void AplicaDefectos(window::Controls& c) {
     struct Default {

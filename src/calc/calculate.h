@@ -1,13 +1,11 @@
 // The calculation steps of the Calculate command, between its trap and the plot.
 #pragma once
 
-#include "calc/estado.h"
-#include "window/controls.h"
+#include "controls/estado.h"
+#include "controls/controls.h"
 
 namespace calc {
 
-// 3.14159265358979: the 15-digit pi with which degrees and radians are converted.
-inline constexpr double kPi = 3.14159265358979;
 
 // Writes the default text into every empty input box ("0", or "1" for txtsin).
 // Only the empty text counts as empty.

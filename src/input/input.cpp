@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "calc/calculate.h"
+#include "controls/constants.h"
 #include "numtext/numtext.h"
 #include "report/checked.h"
 
@@ -89,9 +89,9 @@ void ConvierteComponentes(window::Controls& c, window::TextBox& left, std::strin
 
         using checked::div;
         using checked::mul;
-        const double p = div(mul(y, calc::kPi), 180.0);
-        const double q = div(mul(x, calc::kPi), 180.0);
-        c.txtangulo.Text = numtext::write(div(mul(checked::atan(div(p, q)), 180.0), calc::kPi));
+        const double p = div(mul(y, window::kPi), 180.0);
+        const double q = div(mul(x, window::kPi), 180.0);
+        c.txtangulo.Text = numtext::write(div(mul(checked::atan(div(p, q)), 180.0), window::kPi));
         c.setValue(c.opta, true);
         c.Frame2.Enabled = true;
         c.txtvinicial.Text = numtext::write(speedOf(x, y));

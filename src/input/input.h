@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "window/controls.h"
+#include "controls/controls.h"
 
 namespace input {
 

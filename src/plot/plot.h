@@ -2,9 +2,9 @@
 // labels, the trace of the trajectory, and the pointer readout.
 #pragma once
 
-#include "calc/estado.h"
+#include "controls/estado.h"
 #include "plot/surface.h"
-#include "window/controls.h"
+#include "controls/controls.h"
 
 namespace plot {
 

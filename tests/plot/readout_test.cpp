@@ -7,7 +7,7 @@
 #include "plot/plot.h"
 #include "plot/surface.h"
 #include "plot_test_support.h"
-#include "window/controls.h"
+#include "controls/controls.h"
 
 namespace {
 

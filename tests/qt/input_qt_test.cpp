@@ -21,7 +21,7 @@
 #include "formscript/engine.h"
 #include "formscript/model_driver.h"
 #include "formscript/qt_driver.h"
-#include "window/qt/mainwindow.h"
+#include "qt/mainwindow.h"
 
 using window::qt::MainWindow;
 

@@ -30,8 +30,8 @@
 
 #include "formscript/invariants.h"
 #include "formscript/qt_driver.h"
-#include "window/layout.h"
-#include "window/qt/mainwindow.h"
+#include "controls/layout.h"
+#include "qt/mainwindow.h"
 
 using window::Control;
 using window::Kind;

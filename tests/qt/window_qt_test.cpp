@@ -30,9 +30,9 @@
 #include "formscript/engine.h"
 #include "formscript/model_driver.h"
 #include "formscript/qt_driver.h"
-#include "window/layout.h"
-#include "window/qt/mainwindow.h"
-#include "window/qt/plotbox.h"
+#include "controls/layout.h"
+#include "qt/mainwindow.h"
+#include "qt/plotbox.h"
 
 using window::qt::MainWindow;
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "window/controls.h"
+#include "controls/controls.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "formscript/engine.h"
 #include "formscript/model_driver.h"
 #include "support/script.h"
-#include "window/layout.h"
+#include "controls/layout.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "window/form.h"
+#include "form/form.h"
 
 namespace formscript {
 

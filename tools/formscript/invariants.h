@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "window/form.h"
+#include "form/form.h"
 
 namespace formscript {
 

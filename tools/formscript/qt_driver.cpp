@@ -16,8 +16,8 @@
 #include <iostream>
 
 #include "formscript/engine.h"
-#include "window/qt/mainwindow.h"
-#include "window/qt/plotbox.h"
+#include "qt/mainwindow.h"
+#include "qt/plotbox.h"
 
 namespace formscript {
 

@@ -1,8 +1,8 @@
-#include "window/layout.h"
+#include "controls/layout.h"
 
 #include <vector>
 
-#include "window/version_info.h"
+#include "controls/build_info.h"
 
 namespace window::layout {
 

@@ -1,4 +1,4 @@
-#include "window/qt/plotbox.h"
+#include "qt/plotbox.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "window/controls.h"
+#include "controls/controls.h"
 
 #include <algorithm>
 #include <cassert>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "window/layout.h"
+#include "controls/layout.h"
 
 namespace window {
 

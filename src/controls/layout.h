@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "window/controls.h"
+#include "controls/controls.h"
 
 namespace window::layout {
 

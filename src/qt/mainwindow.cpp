@@ -1,4 +1,4 @@
-#include "window/qt/mainwindow.h"
+#include "qt/mainwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,8 +24,8 @@
 #include <limits>
 #include <utility>
 
-#include "window/qt/keys.h"
-#include "window/qt/plotbox.h"
+#include "qt/keys.h"
+#include "qt/plotbox.h"
 
 namespace window::qt {
 

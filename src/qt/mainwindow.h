@@ -34,8 +34,8 @@
 #include <string_view>
 #include <vector>
 
-#include "window/form.h"
-#include "window/layout.h"
+#include "form/form.h"
+#include "controls/layout.h"
 
 class QKeyEvent;
 class QLineEdit;

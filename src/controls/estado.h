@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "window/controls.h"
+#include "controls/controls.h"
 
 namespace calc {
 

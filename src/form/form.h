@@ -18,11 +18,11 @@
 #include <string>
 #include <string_view>
 
-#include "calc/estado.h"
+#include "controls/estado.h"
 #include "input/input.h"
 #include "plot/surface.h"
 #include "report/failure.h"
-#include "window/controls.h"
+#include "controls/controls.h"
 
 namespace window {
 

@@ -1,4 +1,4 @@
-#include "window/form.h"
+#include "form/form.h"
 
 #include <algorithm>
 #include <cassert>
@@ -7,7 +7,7 @@
 
 #include "calc/calculate.h"
 #include "plot/plot.h"
-#include "window/version_info.h"
+#include "controls/build_info.h"
 
 namespace window {
 

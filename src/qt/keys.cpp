@@ -1,9 +1,9 @@
-#include "window/qt/keys.h"
+#include "qt/keys.h"
 
 #include <QKeyEvent>
 #include <QString>
 
-#include "window/controls.h"
+#include "controls/controls.h"
 
 namespace window::qt {
 

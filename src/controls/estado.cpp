@@ -1,4 +1,4 @@
-#include "calc/estado.h"
+#include "controls/estado.h"
 
 #include "numtext/numtext.h"
 #include "report/checked.h"

@@ -11,6 +11,7 @@
 
 #include "formscript/model_driver.h"
 #include "plot/plot.h"
+#include "plot/trace.h"
 #include "report/checked.h"
 
 namespace {
@@ -29,7 +30,7 @@ struct Traced {
 void BM_Trace(benchmark::State& state) {
     Traced w(static_cast<double>(state.range(0)));
     for (auto _ : state) {
-        plot::Traza(w.form.c, w.form.estado, w.form.dibu);
+        plot::drawTrace(w.form.c, w.form.estado, w.form.dibu);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -39,7 +40,7 @@ void BM_Trace(benchmark::State& state) {
 // summed so the compiler cannot drop them; no pixels, no image.
 void BM_TraceArithmetic(benchmark::State& state) {
     Traced w(static_cast<double>(state.range(0)));
-    const calc::EstadoCalculo& e = w.form.estado;
+    const window::EstadoCalculo& e = w.form.estado;
     const double pasos = *e.pasos.number();
     const double rx1 = e.rx1.num(), rx2 = e.rx2.num(), ry0 = e.ry0.num(), ry1 = e.ry1.num(),
                  ry2 = e.ry2.num();
@@ -88,7 +89,7 @@ void BM_Calculate1e12s(benchmark::State& state) {
 // bound of 3,000,000 points, flat beyond it.
 void BM_TraceSteps(benchmark::State& state) {
     Traced w(static_cast<double>(state.range(0)));
-    for (auto _ : state) plot::Traza(w.form.c, w.form.estado, w.form.dibu);
+    for (auto _ : state) plot::drawTrace(w.form.c, w.form.estado, w.form.dibu);
     state.counters["points"] = static_cast<double>(w.form.dibu.points()) / static_cast<double>(state.iterations());
 }
 
@@ -98,13 +99,14 @@ void BM_Trace1e300Steps(benchmark::State& state) {
     Traced w(1e300);
     for (auto _ : state) {
         try {
-            plot::Traza(w.form.c, w.form.estado, w.form.dibu);
+            plot::drawTrace(w.form.c, w.form.estado, w.form.dibu);
         } catch (const report::Failure&) {
         }
     }
 }
 
-constexpr int kDefaultPoints = 4371, k60sPoints = 45001, kBoundPoints = 3000000;
+constexpr int kDefaultPoints = 4371, k60sPoints = 45001,
+              kBoundPoints = static_cast<int>(plot::kMaxExactPoints);
 
 BENCHMARK(BM_Trace)->Arg(kDefaultPoints)->Arg(k60sPoints)->Arg(kBoundPoints)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TraceArithmetic)->Arg(kDefaultPoints)->Arg(k60sPoints)->Arg(kBoundPoints)->Unit(benchmark::kMicrosecond);

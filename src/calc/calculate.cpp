@@ -12,9 +12,10 @@ using checked::add;
 using checked::div;
 using checked::mul;
 using checked::sub;
+using window::Dato;
 using window::kPi;
 
-void AplicaDefectos(window::Controls& c) {
+void applyDefaults(window::Controls& c) {
     struct Default {
         window::TextBox& box;
         const char* text;
@@ -29,7 +30,7 @@ void AplicaDefectos(window::Controls& c) {
         if (d.box.Text.empty()) d.box.Text = d.text;
 }
 
-void DerivaCoeficientes(window::Controls& c, EstadoCalculo& e) {
+void deriveCoefficients(window::Controls& c, EstadoCalculo& e) {
     const auto read = [](const window::TextBox& box) { return checked::number(box.Text); };
 
     e.angulo = div(mul(read(c.txtangulo), kPi), 180.0);
@@ -83,7 +84,7 @@ constexpr const char* kSeparator = "  ,  ";
 
 }  // namespace
 
-void EscribeEcuaciones(window::Controls& c, const EstadoCalculo& e) {
+void writeEquations(window::Controls& c, const EstadoCalculo& e) {
     const std::string sRx1 = signText(e.rx1), sRx2 = signText(e.rx2);
     const std::string sRy1 = signText(e.ry1), sRy2 = signText(e.ry2);
 
@@ -128,7 +129,7 @@ double quadratic(double c0, double c1, double c2, double t) {
 
 }  // namespace
 
-void EscribeResultados(window::Controls& c, EstadoCalculo& e) {
+void writeResults(window::Controls& c, EstadoCalculo& e) {
     e.t1 = root(e, true);
     e.t2 = root(e, false);
     const double t = e.t1.num() > 0 ? e.t1.num() : e.t2.num();

@@ -3,7 +3,7 @@
 #include "numtext/numtext.h"
 #include "report/checked.h"
 
-namespace calc {
+namespace window {
 
 double Dato::num() const {
     if (auto n = number()) return *n;
@@ -19,4 +19,4 @@ std::string Dato::join() const {
     return {};
 }
 
-}  // namespace calc
+}  // namespace window

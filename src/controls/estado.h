@@ -6,7 +6,7 @@
 
 #include "controls/controls.h"
 
-namespace calc {
+namespace window {
 
 // A quantity of the calculation: empty, a number, a text as the user typed it, or
 // a reference to a text box that stands for the box's text at every use.
@@ -17,7 +17,7 @@ public:
     Dato() = default;
     Dato(double number) : v_(number) {}
     Dato(std::string text) : v_(std::move(text)) {}
-    Dato(const window::TextBox& box) : v_(&box) {}
+    Dato(const TextBox& box) : v_(&box) {}
 
     // The number; a text that is no number fails with a type mismatch (or an
     // overflow beyond the double range).
@@ -28,13 +28,13 @@ public:
     bool empty() const { return std::holds_alternative<std::monostate>(v_); }
     const double* number() const { return std::get_if<double>(&v_); }
     const std::string* text() const { return std::get_if<std::string>(&v_); }
-    const window::TextBox* box() const {
-        auto p = std::get_if<const window::TextBox*>(&v_);
+    const TextBox* box() const {
+        auto p = std::get_if<const TextBox*>(&v_);
         return p ? *p : nullptr;
     }
 
 private:
-    std::variant<std::monostate, double, std::string, const window::TextBox*> v_;
+    std::variant<std::monostate, double, std::string, const TextBox*> v_;
 };
 
 // The window's calculation state: created empty with the window, never reset; each
@@ -50,4 +50,4 @@ struct EstadoCalculo {
     Dato pasos;          // number of trace steps
 };
 
-}  // namespace calc
+}  // namespace window

@@ -294,17 +294,17 @@ void Form1::Cmdcalcular_Click() {
     pending_ = {};
     try {
         c.cmdcalcular.Enabled = false;
-        calc::AplicaDefectos(c);
-        calc::DerivaCoeficientes(c, estado);
-        calc::EscribeEcuaciones(c, estado);
-        calc::EscribeResultados(c, estado);
+        calc::applyDefaults(c);
+        calc::deriveCoefficients(c, estado);
+        calc::writeEquations(c, estado);
+        calc::writeResults(c, estado);
         if (c.Check1.Value == 1) {
             // "No realizar gráfica": the one way out that skips the trap target.
             c.cmdcalcular.Enabled = true;
             return;
         }
-        plot::Prepara(c, estado, dibu);
-        plot::Traza(c, estado, dibu);
+        plot::setUpPlot(c, estado, dibu);
+        plot::drawTrace(c, estado, dibu);
     } catch (const report::Failure& failure) {
         pending_ = report::PendingFailure::of(failure.kind());
     }
@@ -317,39 +317,39 @@ void Form1::Cmdborrar_Click() {
 }
 
 void Form1::cmdigual_Click() {
-    trapped([&] { input::ConvierteVelocidad(c); });
+    trapped([&] { input::convertSpeed(c); });
 }
 
-void Form1::Dibu_MouseMove(float x, float y) { plot::Dibu_MouseMove(c, dibu, x, y); }
+void Form1::Dibu_MouseMove(float x, float y) { plot::showPointer(c, dibu, x, y); }
 
-void Form1::opt1_Click() { input::opt1_Click(c); }
-void Form1::opt2_Click() { input::opt2_Click(c); }
-void Form1::opta_Click() { input::opta_Click(c); }
-void Form1::optb_Click() { input::optb_Click(c); }
+void Form1::opt1_Click() { input::enterComponentsMode(c); }
+void Form1::opt2_Click() { input::enterSpeedMode(c); }
+void Form1::opta_Click() { input::enterAngleMode(c); }
+void Form1::optb_Click() { input::enterSineCosineMode(c); }
 
-void Form1::txtv0x_LostFocus() { input::ConvierteComponentes(c, c.txtv0x, "90"); }
-void Form1::txtv0y_LostFocus() { input::ConvierteComponentes(c, c.txtv0y, "0"); }
+void Form1::txtv0x_LostFocus() { input::convertComponents(c, c.txtv0x, "90"); }
+void Form1::txtv0y_LostFocus() { input::convertComponents(c, c.txtv0y, "0"); }
 
 void Form1::txtsin_LostFocus() {
-    trapped([&] { input::CompruebaRango(c.txtsin, "1"); });
+    trapped([&] { input::checkRange(c.txtsin, "1"); });
 }
 void Form1::txtcos_LostFocus() {
-    trapped([&] { input::CompruebaRango(c.txtcos, "0"); });
+    trapped([&] { input::checkRange(c.txtcos, "0"); });
 }
 
 // Every input box filters its keystrokes alike; a refused key is discarded.
-void Form1::txtrx0_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
-void Form1::txtry0_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
-void Form1::txtv0x_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
-void Form1::txtv0y_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
-void Form1::txtvinicial_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
-void Form1::txtangulo_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
-void Form1::txtsin_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
-void Form1::txtcos_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
+void Form1::txtrx0_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
+void Form1::txtry0_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
+void Form1::txtv0x_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
+void Form1::txtv0y_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
+void Form1::txtvinicial_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
+void Form1::txtangulo_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
+void Form1::txtsin_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
+void Form1::txtcos_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
 void Form1::txtaccelinicial_KeyPress(int /*index*/, std::int16_t& k) {
-    if (input::RechazaTecla(k, *this)) k = 0;
+    if (input::refusesKey(k, *this)) k = 0;
 }
-void Form1::txtkmh_KeyPress(std::int16_t& k) { if (input::RechazaTecla(k, *this)) k = 0; }
+void Form1::txtkmh_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
 
 void Form1::ErroreS() {
     if (!pending_.pending()) return;

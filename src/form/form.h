@@ -58,7 +58,7 @@ public:
     Form1& operator=(const Form1&) = delete;
 
     Controls c;
-    calc::EstadoCalculo estado;
+    window::EstadoCalculo estado;
     plot::Surface dibu;
     std::string Caption = "Balistra";
 

@@ -8,7 +8,7 @@
 
 namespace input {
 
-bool RechazaTecla(std::int16_t keyAscii, KeyServices& services) {
+bool refusesKey(std::int16_t keyAscii, KeyServices& services) {
     if (keyAscii >= 1 && keyAscii <= 12) return false;   // control keys: Backspace, Ctrl+C, Tab
     if (keyAscii >= 48 && keyAscii <= 57) return false;  // digits
     if (keyAscii >= 43 && keyAscii <= 45) return false;  // "+", "," and "-"
@@ -20,7 +20,7 @@ bool RechazaTecla(std::int16_t keyAscii, KeyServices& services) {
     return true;
 }
 
-void opt1_Click(window::Controls& c) {
+void enterComponentsMode(window::Controls& c) {
     c.txtv0x.Enabled = true;
     c.txtv0y.Enabled = true;
     c.txtvinicial.Enabled = false;
@@ -30,7 +30,7 @@ void opt1_Click(window::Controls& c) {
     c.optb.Enabled = false;
 }
 
-void opt2_Click(window::Controls& c) {
+void enterSpeedMode(window::Controls& c) {
     c.txtv0x.Enabled = false;
     c.txtv0y.Enabled = false;
     c.txtvinicial.Enabled = true;
@@ -38,19 +38,19 @@ void opt2_Click(window::Controls& c) {
     c.Frame2.Enabled = true;
 }
 
-void opta_Click(window::Controls& c) {
+void enterAngleMode(window::Controls& c) {
     c.txtangulo.Enabled = true;
     c.txtsin.Enabled = false;
     c.txtcos.Enabled = false;
 }
 
-void optb_Click(window::Controls& c) {
+void enterSineCosineMode(window::Controls& c) {
     c.txtangulo.Enabled = false;
     c.txtsin.Enabled = true;
     c.txtcos.Enabled = true;
 }
 
-void CompruebaRango(window::TextBox& box, std::string_view replacement) {
+void checkRange(window::TextBox& box, std::string_view replacement) {
     if (box.Text.empty()) return;
     const double v = checked::number(box.Text);
     if (v < -1 || v > 1) box.Text = replacement;
@@ -75,7 +75,7 @@ double speedOf(double x, double y) {
 
 }  // namespace
 
-void ConvierteComponentes(window::Controls& c, window::TextBox& left, std::string_view axisAngle) {
+void convertComponents(window::Controls& c, window::TextBox& left, std::string_view axisAngle) {
     // These handlers have no trap and show no message. A text that is no number or an operation
     // that overflows stops the handler at that step: what the earlier steps wrote stays, nothing
     // later is written.
@@ -101,7 +101,7 @@ void ConvierteComponentes(window::Controls& c, window::TextBox& left, std::strin
     }
 }
 
-void ConvierteVelocidad(window::Controls& c) {
+void convertSpeed(window::Controls& c) {
     if (c.txtkmh.Text.empty()) return;
     c.txtms.Text = numtext::write(checked::div(checked::number(c.txtkmh.Text), 3.6));
 }

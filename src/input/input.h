@@ -21,23 +21,23 @@ public:
 
 // Whether to refuse a typed key (code as a signed 16-bit number). Refused keys
 // beep, except the full stop, for which a comma keystroke is posted instead.
-bool RechazaTecla(std::int16_t keyAscii, KeyServices& services);
+bool refusesKey(std::int16_t keyAscii, KeyServices& services);
 
 // The option click handlers: enable the boxes of the chosen mode, disable the others.
-void opt1_Click(window::Controls& c);
-void opt2_Click(window::Controls& c);
-void opta_Click(window::Controls& c);
-void optb_Click(window::Controls& c);
+void enterComponentsMode(window::Controls& c);
+void enterSpeedMode(window::Controls& c);
+void enterAngleMode(window::Controls& c);
+void enterSineCosineMode(window::Controls& c);
 
 // The range check of the sine or cosine box on leaving it: a number outside -1..1
 // becomes `replacement`. An empty box passes; a text that is no number fails.
-void CompruebaRango(window::TextBox& box, std::string_view replacement);
+void checkRange(window::TextBox& box, std::string_view replacement);
 
 // Leaving a velocity-component box: `left` is the box that lost the focus, and
 // `axisAngle` the angle written when its number is 0 ("90" for x, "0" for y).
-void ConvierteComponentes(window::Controls& c, window::TextBox& left, std::string_view axisAngle);
+void convertComponents(window::Controls& c, window::TextBox& left, std::string_view axisAngle);
 
 // The converter: km/h in txtkmh to m/s in txtms.
-void ConvierteVelocidad(window::Controls& c);
+void convertSpeed(window::Controls& c);
 
 }  // namespace input

@@ -37,7 +37,7 @@ class SurfaceSink final : public TraceSink {
 
 }  // namespace
 
-void Prepara(window::Controls& c, calc::EstadoCalculo& e, Surface& dibu) {
+void setUpPlot(window::Controls& c, window::EstadoCalculo& e, Surface& dibu) {
     dibu.DrawWidth = 1;
     dibu.ScaleMode = 0;
     dibu.setScaleHeight(heightExtent(checked::number(c.txtaltura.Text)));
@@ -58,7 +58,7 @@ void Prepara(window::Controls& c, calc::EstadoCalculo& e, Surface& dibu) {
     }
 }
 
-void Traza(const window::Controls& c, const calc::EstadoCalculo& e, Surface& dibu) {
+void drawTrace(const window::Controls& c, const window::EstadoCalculo& e, Surface& dibu) {
     const double pasos = e.pasos.num();
     // With pasos < 0 the loop ends before its first point: nothing is read.
     if (!(pasos >= 0)) return;
@@ -77,7 +77,7 @@ void Traza(const window::Controls& c, const calc::EstadoCalculo& e, Surface& dib
     traceSteps(f, pasos, sink);
 }
 
-void Dibu_MouseMove(window::Controls& c, const Surface& dibu, float x, float y) {
+void showPointer(window::Controls& c, const Surface& dibu, float x, float y) {
     try {
         const double position = add(checked::number(c.txtrx0.Text), x);
         const float height = checked::single(sub(dibu.ScaleHeight(), y));

@@ -15,19 +15,19 @@ namespace plot {
 // width of 0 fails after the new ScaleHeight is set. Fails with a type mismatch
 // on a result text that is no number, with an invalid property value on an
 // extent of 0 and with an overflow on an extent beyond the single range.
-void Prepara(window::Controls& c, calc::EstadoCalculo& e, Surface& dibu);
+void setUpPlot(window::Controls& c, window::EstadoCalculo& e, Surface& dibu);
 
 // Draws the trajectory, 750 points per second of flight, from n = 0 while
 // n <= pasos; the points within the apex band in red. A trace of more than
 // 3,000,000 points draws an even subset of them with its ends and its first and
 // last red point (plot/trace.h). Fails with an overflow where a value leaves the
 // single range, after drawing the points before it.
-void Traza(const window::Controls& c, const calc::EstadoCalculo& e, Surface& dibu);
+void drawTrace(const window::Controls& c, const window::EstadoCalculo& e, Surface& dibu);
 
 // The pointer at user coordinates x, y over the box: shows in lblmouse the
 // position under it in metres, the x position counted from the start typed in
 // txtrx0. While txtrx0 does not read as a number (a number being typed: "", "-")
 // or the readout would overflow, the caption stays as it is. Never fails.
-void Dibu_MouseMove(window::Controls& c, const Surface& dibu, float x, float y);
+void showPointer(window::Controls& c, const Surface& dibu, float x, float y);
 
 }  // namespace plot

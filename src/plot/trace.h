@@ -10,6 +10,7 @@
 // Each operation is one double (or single) rounding, in the order written.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -49,6 +50,10 @@ inline constexpr double kMaxExactPoints = 3'000'000;
 // increasing n: fewer than the longest full trace, so that no flight takes longer
 // to draw than one of 4000 s, and still thousands for each pixel column.
 inline constexpr std::uint64_t kSubsetIntervals = 2'000'000;
+inline constexpr std::uint64_t kMaxSubsetPoints = kSubsetIntervals + 3;
+// The most points any trace draws.
+inline constexpr std::uint64_t kMaxTracePoints =
+    std::max(static_cast<std::uint64_t>(kMaxExactPoints), kMaxSubsetPoints);
 
 // Traces n = 0, 1, 2, ... while n <= pasos. A negative pasos (or NaN) draws nothing.
 // When floor(pasos) + 1 <= kMaxExactPoints every point is drawn. A longer trace

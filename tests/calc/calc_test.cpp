@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Calculate, LeavesTheLaunchCoefficientsInTheState) {
     Window w;
     w.click("cmdcalcular");
-    const calc::EstadoCalculo& e = w.form.estado;
+    const window::EstadoCalculo& e = w.form.estado;
     // The 15-digit pi gives this angle; the full-precision one ends in ...976.
     EXPECT_EQ(*e.angulo.number(), 1.0471975511965967);
     EXPECT_EQ(*e.rx1.number(), 15.000000000000027);

@@ -37,7 +37,7 @@ TEST(KeystrokeFilter, VerdictsAtEveryBoundary) {
     };
     for (const auto& c : cases) {
         CountingKeys keys;
-        EXPECT_EQ(input::RechazaTecla(static_cast<std::int16_t>(c.code), keys), c.refused) << c.code;
+        EXPECT_EQ(input::refusesKey(static_cast<std::int16_t>(c.code), keys), c.refused) << c.code;
         EXPECT_EQ(keys.beeps, c.beeps ? 1 : 0) << c.code;
         EXPECT_TRUE(keys.posted.empty()) << c.code;
     }
@@ -45,7 +45,7 @@ TEST(KeystrokeFilter, VerdictsAtEveryBoundary) {
 
 TEST(KeystrokeFilter, FullStopPostsACommaWithoutBeeping) {
     CountingKeys keys;
-    EXPECT_TRUE(input::RechazaTecla(46, keys));
+    EXPECT_TRUE(input::refusesKey(46, keys));
     EXPECT_EQ(keys.beeps, 0);
     EXPECT_EQ(keys.posted, std::vector<std::int16_t>{44});
 }

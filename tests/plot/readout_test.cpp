@@ -15,7 +15,7 @@ using plot_test::caseName;
 using plot_test::drawnPixels;
 
 // ---------------------------------------------------------------------------------------------
-// Dibu_MouseMove: "Posición: x  ,  y", x = txtrx0 + X, y = single(ScaleHeight - Y).
+// showPointer: "Posición: x  ,  y", x = txtrx0 + X, y = single(ScaleHeight - Y).
 
 struct ReadoutCase {
     std::string name;
@@ -34,7 +34,7 @@ TEST_P(Readout, ShowsThePositionUnderThePointer) {
     if (c.scaleHeight) dibu.setScaleHeight(*c.scaleHeight);
     controls.txtrx0.Text = c.txtrx0;
     controls.lblmouse.Caption = "Posición: 001,00  ,  002,00";
-    plot::Dibu_MouseMove(controls, dibu, c.x, c.y);
+    plot::showPointer(controls, dibu, c.x, c.y);
     EXPECT_EQ(controls.lblmouse.Caption, c.caption.value_or("Posición: 001,00  ,  002,00"));
 }
 

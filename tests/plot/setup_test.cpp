@@ -26,7 +26,7 @@ struct Results {
 
 struct PlotBox {
     window::Controls c;
-    calc::EstadoCalculo e;
+    window::EstadoCalculo e;
     plot::Surface dibu;
 
     explicit PlotBox(const Results& r) {
@@ -42,7 +42,7 @@ struct PlotBox {
     // Runs the set-up; the failure's kind, or None.
     FailureKind run() {
         try {
-            plot::Prepara(c, e, dibu);
+            plot::setUpPlot(c, e, dibu);
         } catch (const report::Failure& f) {
             return f.kind();
         }

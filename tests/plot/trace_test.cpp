@@ -334,7 +334,7 @@ void expectEvenSubset(const CheckingSink& sink, const TraceFactors& f, const Sub
     EXPECT_EQ(sink.mismatches, 0u) << sink.firstMismatch;
     EXPECT_EQ(sink.outOfOrder, 0u);
     EXPECT_GE(sink.points, plot::kSubsetIntervals + 1);
-    EXPECT_LE(sink.points, plot::kSubsetIntervals + 3);
+    EXPECT_LE(sink.points, plot::kMaxSubsetPoints);
     EXPECT_EQ(sink.first, 0.0);
     EXPECT_EQ(sink.last, c.last);
     // Even: no gap wider than the subset's step (rounded up; beyond 2^53, plus a last-place
@@ -470,11 +470,11 @@ TEST(TraceLong, OverflowLateInALongFlightDrawsTheSubsetBeforeIt) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Traza in the window: what it reads, and the surface it draws into.
+// drawTrace in the window: what it reads, and the surface it draws into.
 
 struct Window {
     window::Controls c;
-    calc::EstadoCalculo e;
+    window::EstadoCalculo e;
     plot::Surface dibu;
 
     Window() {
@@ -490,7 +490,7 @@ struct Window {
 
     FailureKind traza() {
         try {
-            plot::Traza(c, e, dibu);
+            plot::drawTrace(c, e, dibu);
         } catch (const report::Failure& f) {
             return f.kind();
         }
@@ -498,7 +498,7 @@ struct Window {
     }
 };
 
-TEST(Traza, ReadsTheGreatestHeightOnlyWhenThereIsAPoint) {
+TEST(drawTrace, ReadsTheGreatestHeightOnlyWhenThereIsAPoint) {
     Window w;
     w.c.txtaltura.Text = "-";
     w.e.pasos = -1.0;
@@ -508,7 +508,7 @@ TEST(Traza, ReadsTheGreatestHeightOnlyWhenThereIsAPoint) {
     EXPECT_EQ(w.dibu.points(), 0u);
 }
 
-TEST(Traza, DrawsIntoTheSurfaceAndItsImage) {
+TEST(drawTrace, DrawsIntoTheSurfaceAndItsImage) {
     Window w;
     w.e.pasos = kDefaultPasos;
     ASSERT_EQ(w.traza(), FailureKind::None);
@@ -530,7 +530,7 @@ TEST(Traza, DrawsIntoTheSurfaceAndItsImage) {
     EXPECT_GT(drawnPixels(w.dibu), 300u) << "the arc spans the box";
 }
 
-TEST(Traza, ADefaultCalculationInTheWindow) {
+TEST(drawTrace, ADefaultCalculationInTheWindow) {
     plot_test::Window w;
     w.run("click cmdcalcular");
     const plot::Surface& s = w.dibu();
@@ -543,7 +543,7 @@ TEST(Traza, ADefaultCalculationInTheWindow) {
     EXPECT_EQ(static_cast<double>(s.last()->y), 54.90714645385742);
 }
 
-TEST(Traza, AThrowFromBelowGroundIsDrawnOutOfSight) {
+TEST(drawTrace, AThrowFromBelowGroundIsDrawnOutOfSight) {
     plot_test::Window w;
     w.run("fill txtry0 -10");
     w.run("click cmdcalcular");
@@ -554,7 +554,7 @@ TEST(Traza, AThrowFromBelowGroundIsDrawnOutOfSight) {
     EXPECT_EQ(drawnPixels(w.dibu()), 0u);
 }
 
-TEST(Traza, UpwardAccelerationDrawsNothingAndReportsNothing) {
+TEST(drawTrace, UpwardAccelerationDrawsNothingAndReportsNothing) {
     plot_test::Window w;
     w.run("fill txtaccelinicial(1) 9,8");
     w.run("click cmdcalcular");
@@ -564,14 +564,14 @@ TEST(Traza, UpwardAccelerationDrawsNothingAndReportsNothing) {
     EXPECT_TRUE(w.c().cmdcalcular.Enabled);
 }
 
-TEST(Traza, AFlightOf1E12SecondsInTheWindow) {
+TEST(drawTrace, AFlightOf1E12SecondsInTheWindow) {
     plot_test::Window w;
     w.run("fill txtvinicial 5658032638058");
     w.run("click cmdcalcular");
     EXPECT_EQ(w.messages(), 0u);
     const plot::Surface& s = w.dibu();
     EXPECT_GE(s.points(), plot::kSubsetIntervals + 1);
-    EXPECT_LE(s.points(), plot::kSubsetIntervals + 3);
+    EXPECT_LE(s.points(), plot::kMaxSubsetPoints);
     EXPECT_EQ(s.first()->x, 0.0f);
     EXPECT_EQ(static_cast<double>(s.first()->y), static_cast<double>(s.ScaleHeight()) - 15.0);
     EXPECT_GT(s.redPoints(), 0u) << "the apex mark";

@@ -89,7 +89,7 @@ Control& control(Driver& d, std::string_view name) {
 
 const char* flag(bool b) { return b ? "1" : "0"; }
 
-std::string datoText(const calc::Dato& d, window::Form1& form) {
+std::string datoText(const window::Dato& d, window::Form1& form) {
     if (d.empty()) return "empty";
     if (auto n = d.number()) return "num:" + shortest(*n);
     if (auto t = d.text()) return "text:" + escapeValue(*t);
@@ -123,8 +123,8 @@ void dumpControl(Driver& d, Control& c, std::ostream& out) {
 }
 
 void dumpEstado(window::Form1& form, std::ostream& out) {
-    const calc::EstadoCalculo& e = form.estado;
-    const std::pair<const char*, const calc::Dato*> fields[] = {
+    const window::EstadoCalculo& e = form.estado;
+    const std::pair<const char*, const window::Dato*> fields[] = {
         {"rx0", &e.rx0}, {"rx1", &e.rx1}, {"rx2", &e.rx2},   {"ry0", &e.ry0},   {"ry1", &e.ry1},
         {"ry2", &e.ry2}, {"vx0", &e.vx0}, {"vx1", &e.vx1},   {"vy0", &e.vy0},   {"vy1", &e.vy1},
         {"angulo", &e.angulo}, {"t1", &e.t1}, {"t2", &e.t2}, {"tmax", &e.tmax}, {"pasos", &e.pasos},

@@ -1,5 +1,7 @@
 #include "formscript/invariants.h"
 
+#include "plot/trace.h"
+
 namespace formscript {
 
 std::string brokenInvariant(const window::Form1& form) {
@@ -18,7 +20,7 @@ std::string brokenInvariant(const window::Form1& form) {
     if (!modeFlags) return "the enabled flags match none of the three modes";
 
     if (!form.busy() && !c.cmdcalcular.Enabled) return "cmdcalcular is disabled while no handler runs";
-    if (form.dibu.points() > kMaxTracePoints) return "the plot holds more points than a trace draws";
+    if (form.dibu.points() > plot::kMaxTracePoints) return "the plot holds more points than a trace draws";
     return {};
 }
 

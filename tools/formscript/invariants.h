@@ -8,9 +8,6 @@
 
 namespace formscript {
 
-// The most points a trace draws.
-inline constexpr unsigned long long kMaxTracePoints = 3'000'003;
-
 // Empty when the window is sound; otherwise what is wrong.
 std::string brokenInvariant(const window::Form1& form);
 

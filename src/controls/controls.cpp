@@ -12,11 +12,6 @@ namespace window {
 
 namespace {
 
-template <std::size_t... I>
-std::array<Label, sizeof...(I)> labelArray(std::string_view name, std::index_sequence<I...>) {
-    return {{Label(name, {}, static_cast<int>(I))...}};
-}
-
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Where `n` code points from the start of `s` end: in bytes, and in code points
@@ -59,85 +54,136 @@ char CommandButton::accessKey() const {
     return amp == std::string_view::npos || amp + 1 >= caption.size() ? '\0' : caption[amp + 1];
 }
 
-Controls::Controls()
-    : FORM1(Kind::Form, "FORM1"),
-      txtrx0("txtrx0", "0", true, Align::Right),
-      txtry0("txtry0", "15", true, Align::Right),
-      txtv0x("txtv0x", "", false, Align::Right),
-      txtv0y("txtv0y", "", false, Align::Right),
-      txtvinicial("txtvinicial", "30", true, Align::Right),
-      txtangulo("txtangulo", "60", true, Align::Right),
-      txtsin("txtsin", "", false, Align::Left),
-      txtcos("txtcos", "", false, Align::Left),
-      txtaccelinicial{{TextBox("txtaccelinicial", "0", true, Align::Right, false, 0),
-                       TextBox("txtaccelinicial", "-9,8", true, Align::Right, false, 1)}},
-      txtkmh("txtkmh", "", true, Align::Right),
-      txtrfinal("txtrfinal", "", true, Align::Left),
-      txtvfinal("txtvfinal", "", true, Align::Left),
-      txtalcance("txtalcance", "", true, Align::Right, true),
-      txtaltura("txtaltura", "", true, Align::Right, true),
-      txtvuelo("txtvuelo", "", true, Align::Right, true),
-      txtmin("txtmin", "", true, Align::Right),
-      txtvimpactox("txtvimpactox", "", true, Align::Right, true),
-      txtvimpactoy("txtvimpactoy", "", true, Align::Right, true),
-      txtmodulo("txtmodulo", "", true, Align::Right, true),
-      txtms("txtms", "", true, Align::Right, true),
-      cmdcalcular("cmdcalcular", "&Calcular"),
-      cmdborrar("cmdborrar", "&Borrar"),
-      cmdigual("cmdigual", "&="),
-      opt1("opt1", false),
-      opt2("opt2", true),
-      opta("opta", true),
-      optb("optb", false, "Option2"),
-      Check1("Check1", "No realizar gráfica"),
-      Frame1("Frame1"),
-      Frame2("Frame2"),
-      lblx(labelArray("lblx", std::make_index_sequence<14>())),
-      blbt(labelArray("blbt", std::make_index_sequence<13>())),
-      lblmouse("lblmouse", "x, y"),
-      Dibu("Dibu") {
-    for (TextBox* box : {&txtv0x, &txtv0y, &txtvinicial}) box->frame = &Frame1;
-    for (TextBox* box : {&txtangulo, &txtsin, &txtcos}) box->frame = &Frame2;
-    opt1.frame = opt2.frame = &Frame1;
-    opta.frame = optb.frame = &Frame2;
-    opt1.partner = &opt2;
-    opt2.partner = &opt1;
-    opta.partner = &optb;
-    optb.partner = &opta;
+namespace {
 
-    for (TextBox* box : {&txtrx0, &txtry0, &txtv0x, &txtv0y, &txtvinicial, &txtangulo, &txtsin, &txtcos,
-                         &txtaccelinicial[0], &txtaccelinicial[1], &txtkmh})
-        box->filtered = true;
+// One row per control with state: how the window model knows it. The order of the
+// rows is the order in which the dump lists the controls; the focus order follows
+// the tab indexes; a row marked `filtered` has its key presses go through the
+// numeric keystroke filter. A control's place and look are in the layout table
+// (layout.cpp). Adding a box is a member in Controls, a row here and one there.
+struct Row {
+    Control& (*member)(Controls&, int index);
+    Kind kind;
+    std::string_view name;
+    int index = -1;               // element of a control array, or -1
+    int tab = -1;                 // tab index; -1: never takes the focus
+    std::string_view frame = {};  // "Frame1", "Frame2", or empty for the window
+    std::string_view text = {};   // start-up Text of a box; the caption of anything else
+    bool enabled = true;          // at start-up
+    bool value = false;           // an option selected at start-up
+    bool filtered = false;        // a box whose key presses go through the filter
+    bool locked = false;          // a box that only code writes
+    Align align = Align::Right;   // of a box's text
+};
 
-    // The focus order by tab index; labels and frames never take the focus.
-    const std::pair<Control*, int> tabOrder[] = {
-        {&txtrx0, 0},        {&txtry0, 1},        {&txtv0x, 2},        {&txtv0y, 3},
-        {&txtvinicial, 4},   {&txtangulo, 5},     {&txtsin, 6},        {&txtcos, 7},
-        {&txtaccelinicial[0], 8}, {&txtaccelinicial[1], 9}, {&cmdcalcular, 10}, {&txtrfinal, 11},
-        {&txtvfinal, 12},    {&txtalcance, 13},   {&txtaltura, 14},    {&txtvimpactox, 15},
-        {&txtvimpactoy, 16}, {&txtvuelo, 17},     {&txtmodulo, 18},    {&cmdborrar, 19},
-        {&txtkmh, 20},       {&txtms, 21},        {&cmdigual, 22},     {&Dibu, 27},
-        {&opt2, 81},         {&opt1, 82},         {&opta, 90},         {&optb, 91},
-        {&txtmin, 96},       {&Check1, 98},
-    };
-    for (auto [control, tab] : tabOrder) {
-        control->tabIndex = tab;
-        focusOrder_.push_back(control);  // the table is in tab-index order
+#define MEMBER(expr) [](Controls & c, [[maybe_unused]] int i) -> Control& { return c.expr; }
+
+const Row kControlTable[] = {
+    // Input boxes.
+    {MEMBER(txtrx0), Kind::TextBox, "txtrx0", -1, 0, {}, "0", true, false, true},
+    {MEMBER(txtry0), Kind::TextBox, "txtry0", -1, 1, {}, "15", true, false, true},
+    {MEMBER(txtv0x), Kind::TextBox, "txtv0x", -1, 2, "Frame1", "", false, false, true},
+    {MEMBER(txtv0y), Kind::TextBox, "txtv0y", -1, 3, "Frame1", "", false, false, true},
+    {MEMBER(txtvinicial), Kind::TextBox, "txtvinicial", -1, 4, "Frame1", "30", true, false, true},
+    {MEMBER(txtangulo), Kind::TextBox, "txtangulo", -1, 5, "Frame2", "60", true, false, true},
+    {MEMBER(txtsin), Kind::TextBox, "txtsin", -1, 6, "Frame2", "", false, false, true, false,
+     Align::Left},
+    {MEMBER(txtcos), Kind::TextBox, "txtcos", -1, 7, "Frame2", "", false, false, true, false,
+     Align::Left},
+    {MEMBER(txtaccelinicial[i]), Kind::TextBox, "txtaccelinicial", 0, 8, {}, "0", true, false, true},
+    {MEMBER(txtaccelinicial[i]), Kind::TextBox, "txtaccelinicial", 1, 9, {}, "-9,8", true, false,
+     true},
+    {MEMBER(txtkmh), Kind::TextBox, "txtkmh", -1, 20, {}, "", true, false, true},
+    // Output boxes: written by the handlers; the locked ones only by them.
+    {MEMBER(txtrfinal), Kind::TextBox, "txtrfinal", -1, 11, {}, "", true, false, false, false,
+     Align::Left},
+    {MEMBER(txtvfinal), Kind::TextBox, "txtvfinal", -1, 12, {}, "", true, false, false, false,
+     Align::Left},
+    {MEMBER(txtalcance), Kind::TextBox, "txtalcance", -1, 13, {}, "", true, false, false, true},
+    {MEMBER(txtaltura), Kind::TextBox, "txtaltura", -1, 14, {}, "", true, false, false, true},
+    {MEMBER(txtvuelo), Kind::TextBox, "txtvuelo", -1, 17, {}, "", true, false, false, true},
+    {MEMBER(txtmin), Kind::TextBox, "txtmin", -1, 96, {}, "", true, false, false, false},
+    {MEMBER(txtvimpactox), Kind::TextBox, "txtvimpactox", -1, 15, {}, "", true, false, false, true},
+    {MEMBER(txtvimpactoy), Kind::TextBox, "txtvimpactoy", -1, 16, {}, "", true, false, false, true},
+    {MEMBER(txtmodulo), Kind::TextBox, "txtmodulo", -1, 18, {}, "", true, false, false, true},
+    {MEMBER(txtms), Kind::TextBox, "txtms", -1, 21, {}, "", true, false, false, true},
+    // Buttons, options and check box.
+    {MEMBER(cmdcalcular), Kind::CommandButton, "cmdcalcular", -1, 10, {}, "&Calcular"},
+    {MEMBER(cmdborrar), Kind::CommandButton, "cmdborrar", -1, 19, {}, "&Borrar"},
+    {MEMBER(cmdigual), Kind::CommandButton, "cmdigual", -1, 22, {}, "&="},
+    {MEMBER(opt1), Kind::OptionButton, "opt1", -1, 82, "Frame1"},
+    {MEMBER(opt2), Kind::OptionButton, "opt2", -1, 81, "Frame1", {}, true, true},
+    {MEMBER(opta), Kind::OptionButton, "opta", -1, 90, "Frame2", {}, true, true},
+    {MEMBER(optb), Kind::OptionButton, "optb", -1, 91, "Frame2", "Option2"},
+    {MEMBER(Check1), Kind::CheckBox, "Check1", -1, 98, {}, "No realizar gráfica"},
+    // Frames.
+    {MEMBER(Frame1), Kind::Frame, "Frame1"},
+    {MEMBER(Frame2), Kind::Frame, "Frame2"},
+    // Labels written by the program: the height and time labels of the axes, the readout.
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 0},   {MEMBER(lblx[i]), Kind::Label, "lblx", 1},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 2},   {MEMBER(lblx[i]), Kind::Label, "lblx", 3},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 4},   {MEMBER(lblx[i]), Kind::Label, "lblx", 5},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 6},   {MEMBER(lblx[i]), Kind::Label, "lblx", 7},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 8},   {MEMBER(lblx[i]), Kind::Label, "lblx", 9},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 10},  {MEMBER(lblx[i]), Kind::Label, "lblx", 11},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 12},  {MEMBER(lblx[i]), Kind::Label, "lblx", 13},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 0},   {MEMBER(blbt[i]), Kind::Label, "blbt", 1},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 2},   {MEMBER(blbt[i]), Kind::Label, "blbt", 3},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 4},   {MEMBER(blbt[i]), Kind::Label, "blbt", 5},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 6},   {MEMBER(blbt[i]), Kind::Label, "blbt", 7},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 8},   {MEMBER(blbt[i]), Kind::Label, "blbt", 9},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 10},  {MEMBER(blbt[i]), Kind::Label, "blbt", 11},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 12},
+    {MEMBER(lblmouse), Kind::Label, "lblmouse", -1, -1, {}, "x, y"},
+    // The plot box.
+    {MEMBER(Dibu), Kind::PictureBox, "Dibu", -1, 27},
+};
+
+#undef MEMBER
+
+}  // namespace
+
+Controls::Controls() : FORM1(Kind::Form, "FORM1") {
+    for (const Row& row : kControlTable) {
+        Control& control = row.member(*this, row.index < 0 ? 0 : row.index);
+        assert(control.kind == row.kind && control.name.empty());
+        control.name = row.name;
+        control.index = row.index;
+        control.tabIndex = row.tab;
+        control.frame = row.frame.empty() ? nullptr : row.frame == "Frame1" ? &Frame1 : &Frame2;
+        switch (row.kind) {
+            case Kind::TextBox: {
+                auto& box = static_cast<TextBox&>(control);
+                box.Text = row.text;
+                box.Enabled = row.enabled;
+                box.filtered = row.filtered;
+                box.Locked = row.locked;
+                box.align = row.align;
+                break;
+            }
+            case Kind::Label: static_cast<Label&>(control).Caption = row.text; break;
+            case Kind::CommandButton: static_cast<CommandButton&>(control).caption = row.text; break;
+            case Kind::OptionButton: {
+                auto& option = static_cast<OptionButton&>(control);
+                option.caption = row.text;
+                option.Value = row.value;
+                break;
+            }
+            case Kind::CheckBox: static_cast<CheckBox&>(control).caption = row.text; break;
+            default: break;
+        }
+        all_.push_back(&control);
+        if (row.tab >= 0) focusOrder_.push_back(&control);
     }
-    assert(std::is_sorted(focusOrder_.begin(), focusOrder_.end(),
-                          [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; }));
-
-    all_ = {&txtrx0,    &txtry0,       &txtv0x,       &txtv0y,       &txtvinicial, &txtangulo,
-            &txtsin,    &txtcos,       &txtaccelinicial[0], &txtaccelinicial[1], &txtkmh,
-            &txtrfinal, &txtvfinal,    &txtalcance,   &txtaltura,    &txtvuelo,    &txtmin,
-            &txtvimpactox, &txtvimpactoy, &txtmodulo, &txtms,
-            &cmdcalcular, &cmdborrar,  &cmdigual,
-            &opt1,      &opt2,         &opta,         &optb,         &Check1,
-            &Frame1,    &Frame2};
-    for (Label& l : lblx) all_.push_back(&l);
-    for (Label& l : blbt) all_.push_back(&l);
-    all_.push_back(&lblmouse);
-    all_.push_back(&Dibu);
+    std::stable_sort(focusOrder_.begin(), focusOrder_.end(),
+                     [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; });
+    // Every control with state has its row.
+    assert(all_.size() == 31 + lblx.size() + blbt.size() + 2);
+    // The two options of a frame form its group.
+    for (auto [a, b] : {std::pair{&opt1, &opt2}, std::pair{&opta, &optb}}) {
+        a->partner = b;
+        b->partner = a;
+    }
 
     // The fixed labels and the lines, under the names the layout gives them.
     for (const layout::Item& item : layout::items()) {

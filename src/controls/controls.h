@@ -43,7 +43,7 @@ struct Control {
 };
 
 struct Frame : Control {
-    explicit Frame(std::string_view name) : Control(Kind::Frame, name) {}
+    explicit Frame(std::string_view name = {}) : Control(Kind::Frame, name) {}
     bool Enabled = true;
 };
 
@@ -54,53 +54,51 @@ struct Selection {
 };
 
 struct TextBox : Control {
+    TextBox() : Control(Kind::TextBox, {}) {}
     TextBox(std::string_view name, std::string text, bool enabled, Align align, bool locked = false,
             int index = -1)
         : Control(Kind::TextBox, name, index), Text(std::move(text)), Enabled(enabled), Locked(locked),
           align(align) {}
     std::string Text;  // UTF-8
-    bool Enabled;
-    const bool Locked;  // read-only for the user; code still writes it
-    const Align align;
-    bool filtered = false;  // has a key-press handler (an input box)
+    bool Enabled = true;
+    bool Locked = false;  // read-only for the user; code still writes it
+    Align align = Align::Right;
+    bool filtered = false;  // its key presses go through the numeric keystroke filter
     Selection sel;
 };
 
 struct Label : Control {
-    explicit Label(std::string_view name, std::string caption = {}, int index = -1)
+    explicit Label(std::string_view name = {}, std::string caption = {}, int index = -1)
         : Control(Kind::Label, name, index), Caption(std::move(caption)) {}
     std::string Caption;
 };
 
 struct CommandButton : Control {
-    CommandButton(std::string_view name, std::string_view caption)
-        : Control(Kind::CommandButton, name), caption(caption) {}
-    const std::string_view caption;  // "&Calcular": the character after '&' is the access key
+    CommandButton() : Control(Kind::CommandButton, {}) {}
+    std::string_view caption;  // "&Calcular": the character after '&' is the access key
     bool Enabled = true;
     char accessKey() const;
 };
 
 struct OptionButton : Control {
-    OptionButton(std::string_view name, bool value, std::string_view caption = {})
-        : Control(Kind::OptionButton, name), caption(caption), Value(value) {}
+    OptionButton() : Control(Kind::OptionButton, {}) {}
     // Shown beside the button, where it fits: only optb has one, and its box is too narrow for it.
-    const std::string_view caption;
+    std::string_view caption;
     // Read freely; select through Controls::setValue so that the group rule holds.
-    bool Value;
+    bool Value = false;
     bool Enabled = true;
     OptionButton* partner = nullptr;  // the other button of the group
 };
 
 struct CheckBox : Control {
-    CheckBox(std::string_view name, std::string_view caption)
-        : Control(Kind::CheckBox, name), caption(caption) {}
-    const std::string_view caption;
+    CheckBox() : Control(Kind::CheckBox, {}) {}
+    std::string_view caption;
     int Value = 0;  // 0 not ticked, 1 ticked
     bool Enabled = true;
 };
 
 struct PictureBox : Control {
-    explicit PictureBox(std::string_view name) : Control(Kind::PictureBox, name) {}
+    PictureBox() : Control(Kind::PictureBox, {}) {}
     bool Enabled = true;
 };
 
@@ -140,8 +138,9 @@ struct Controls {
     // (a `Decoration`), from the layout table (window/layout.h).
     std::vector<std::unique_ptr<Control>> decorations;
 
-    // Every control with state, in the order of the window model's tables, then
-    // the plot box; the decorations are apart.
+    // Every control with state, in the order of the control table (controls.cpp):
+    // input boxes, output boxes, buttons, options and check box, frames, the labels
+    // the program writes, the plot box. The decorations are apart.
     const std::vector<Control*>& all() const { return all_; }
     // The controls that can take the focus, by tab index.
     const std::vector<Control*>& focusOrder() const { return focusOrder_; }

@@ -88,31 +88,6 @@ void Form1::raise(Control& control, Event event) {
     }
 }
 
-void Form1::raiseKeyPress(TextBox& box, std::int16_t& code) {
-    struct Wire {
-        const TextBox* box;
-        void (Form1::*handler)(std::int16_t&);
-    };
-    const Wire wiring[] = {
-        {&c.txtrx0, &Form1::txtrx0_KeyPress},
-        {&c.txtry0, &Form1::txtry0_KeyPress},
-        {&c.txtv0x, &Form1::txtv0x_KeyPress},
-        {&c.txtv0y, &Form1::txtv0y_KeyPress},
-        {&c.txtvinicial, &Form1::txtvinicial_KeyPress},
-        {&c.txtangulo, &Form1::txtangulo_KeyPress},
-        {&c.txtsin, &Form1::txtsin_KeyPress},
-        {&c.txtcos, &Form1::txtcos_KeyPress},
-        {&c.txtkmh, &Form1::txtkmh_KeyPress},
-    };
-    Running running(depth_);
-    for (const Wire& w : wiring) {
-        if (w.box == &box) return (this->*w.handler)(code);
-    }
-    for (int i = 0; i < 2; ++i) {
-        if (&c.txtaccelinicial[i] == &box) return txtaccelinicial_KeyPress(i, code);
-    }
-}
-
 // --- Routing of the user's actions -------------------------------------------
 
 Control* Form1::nextInOrder(const Control* from, bool forward) const {
@@ -199,7 +174,7 @@ void Form1::keyPress(int code) {
     switch (focus_->kind) {
         case Kind::TextBox: {
             auto& box = static_cast<TextBox&>(*focus_);
-            if (box.filtered) raiseKeyPress(box, key);
+            if (box.filtered) InputBox_KeyPress(box, key);
             if (key != 0) boxKey(box, key);
             deliverPosted(box);
             break;
@@ -223,7 +198,7 @@ void Form1::deliverPosted(TextBox& box) {
     while (!posted_.empty()) {
         std::int16_t key = posted_.front();
         posted_.pop_front();
-        if (box.filtered) raiseKeyPress(box, key);
+        if (box.filtered) InputBox_KeyPress(box, key);
         if (key != 0) boxKey(box, key);
     }
 }
@@ -337,19 +312,10 @@ void Form1::txtcos_LostFocus() {
     trapped([&] { input::checkRange(c.txtcos, "0"); });
 }
 
-// Every input box filters its keystrokes alike; a refused key is discarded.
-void Form1::txtrx0_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
-void Form1::txtry0_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
-void Form1::txtv0x_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
-void Form1::txtv0y_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
-void Form1::txtvinicial_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
-void Form1::txtangulo_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
-void Form1::txtsin_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
-void Form1::txtcos_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
-void Form1::txtaccelinicial_KeyPress(int /*index*/, std::int16_t& k) {
-    if (input::refusesKey(k, *this)) k = 0;
+void Form1::InputBox_KeyPress(TextBox& /*box*/, std::int16_t& keyAscii) {
+    Running running(depth_);
+    if (input::refusesKey(keyAscii, *this)) keyAscii = 0;
 }
-void Form1::txtkmh_KeyPress(std::int16_t& k) { if (input::refusesKey(k, *this)) k = 0; }
 
 void Form1::ErroreS() {
     if (!pending_.pending()) return;

@@ -109,16 +109,9 @@ public:
     void txtv0y_LostFocus();
     void txtsin_LostFocus();
     void txtcos_LostFocus();
-    void txtrx0_KeyPress(std::int16_t& keyAscii);
-    void txtry0_KeyPress(std::int16_t& keyAscii);
-    void txtv0x_KeyPress(std::int16_t& keyAscii);
-    void txtv0y_KeyPress(std::int16_t& keyAscii);
-    void txtvinicial_KeyPress(std::int16_t& keyAscii);
-    void txtangulo_KeyPress(std::int16_t& keyAscii);
-    void txtsin_KeyPress(std::int16_t& keyAscii);
-    void txtcos_KeyPress(std::int16_t& keyAscii);
-    void txtaccelinicial_KeyPress(int index, std::int16_t& keyAscii);
-    void txtkmh_KeyPress(std::int16_t& keyAscii);
+    // The key-press handler of every input box (a box whose row in the control table
+    // is marked filtered): a refused key is discarded.
+    void InputBox_KeyPress(TextBox& box, std::int16_t& keyAscii);
 
     // The failure report: shows the pending failure, if any, enables cmdcalcular and
     // erases the drawing.
@@ -132,7 +125,6 @@ private:
 
     // Raises an event of a control: runs its handler when the wiring has one.
     void raise(Control& control, Event event);
-    void raiseKeyPress(TextBox& box, std::int16_t& code);
     // The box's own processing of a key code that got through its handler.
     void boxKey(TextBox& box, std::int16_t code);
     // Moves the focus, running the leave handler of the box that loses it. When

@@ -156,6 +156,34 @@ TEST(Window, CaptionJoinsTheVersionNumbersWithoutLeadingZeros) {
     EXPECT_EQ(form.Caption, "Balistra by VeLkArO v2.0.5");
 }
 
+// No list of key-press handlers can miss a box: a box the user can type into either
+// has its key presses filtered (its row in the control table says so) or is one of
+// the three result boxes that take any key.
+TEST(Window, EveryEditableBoxBesidesThreeResultsFiltersItsKeys) {
+    formscript::ModelDriver driver;
+    window::Form1& form = driver.form();
+    std::vector<std::string> unfiltered;
+    for (window::Control* control : form.c.all()) {
+        if (control->kind != window::Kind::TextBox) continue;
+        auto& box = static_cast<window::TextBox&>(*control);
+        if (box.Locked) continue;
+        box.Enabled = true;
+        form.c.Frame1.Enabled = form.c.Frame2.Enabled = true;
+        form.click(box);
+        const std::string before = box.Text;
+        const int beeps = driver.beeps();
+        form.keyPress('x');
+        if (box.filtered) {
+            EXPECT_EQ(box.Text, before) << box.fullName();
+            EXPECT_EQ(driver.beeps(), beeps + 1) << box.fullName();
+        } else {
+            EXPECT_EQ(box.Text, before + "x") << box.fullName();
+            unfiltered.push_back(box.fullName());
+        }
+    }
+    EXPECT_EQ(unfiltered, (std::vector<std::string>{"txtrfinal", "txtvfinal", "txtmin"}));
+}
+
 TEST(Window, OnlyOptbHasACaption) {
     formscript::ModelDriver driver;
     const window::Controls& c = driver.form().c;

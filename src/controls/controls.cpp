@@ -222,8 +222,7 @@ void Controls::setValue(OptionButton& button, bool value) {
     if (onOptionSelected) onOptionSelected(button);
 }
 
-bool Controls::reachable(const Control& control) {
-    if (control.frame && !control.frame->Enabled) return false;
+bool Controls::enabledFlag(const Control& control) {
     switch (control.kind) {
         case Kind::TextBox: return static_cast<const TextBox&>(control).Enabled;
         case Kind::CommandButton: return static_cast<const CommandButton&>(control).Enabled;
@@ -233,6 +232,11 @@ bool Controls::reachable(const Control& control) {
         case Kind::Frame: return static_cast<const Frame&>(control).Enabled;
         default: return true;
     }
+}
+
+bool Controls::reachable(const Control& control) {
+    if (control.frame && !control.frame->Enabled) return false;
+    return enabledFlag(control);
 }
 
 bool Controls::canFocus(const Control& control) { return control.tabIndex >= 0 && reachable(control); }

@@ -153,6 +153,8 @@ struct Controls {
     void setValue(OptionButton& button, bool value);
     std::function<void(OptionButton&)> onOptionSelected;
 
+    // A control's own Enabled flag (true for those without one), its frame aside.
+    static bool enabledFlag(const Control& control);
     // Whether the user can reach a control: its own flag and its frame's.
     static bool reachable(const Control& control);
     // Whether a control can take the focus now.

@@ -1,5 +1,7 @@
 #include "controls/layout.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "controls/build_info.h"
@@ -242,6 +244,19 @@ const Item* find(std::string_view fullName) {
     for (const Item& item : items())
         if (item.fullName() == fullName) return &item;
     return nullptr;
+}
+
+int pixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+
+PixelRect pixelRect(const Item& item) {
+    if (item.kind != Kind::Line)
+        return {pixels(item.left), pixels(item.top), pixels(item.width), pixels(item.height)};
+    const int x1 = pixels(item.left), y1 = pixels(item.top);
+    const int x2 = pixels(item.width), y2 = pixels(item.height);
+    if (y1 == y2) return {std::min(x1, x2), y1, std::abs(x2 - x1), 1};
+    if (x1 == x2) return {x1, std::min(y1, y2), 1, std::abs(y2 - y1)};
+    // A slanting line: the rectangle between its ends, both included.
+    return {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1};
 }
 
 std::string_view webAddress() {

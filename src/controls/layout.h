@@ -66,6 +66,16 @@ std::span<const Item> items();
 // The row of a control by its full name ("lblx(13)", "Line37"); nullptr if none.
 const Item* find(std::string_view fullName);
 
+// A row's place in pixels at 15 twips a pixel, in its container's coordinates,
+// rounded to the nearest pixel. For a line, the pixels it covers, its last point
+// excluded as a line is drawn: a horizontal or vertical line is one pixel wide.
+struct PixelRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+int pixels(int twips);
+PixelRect pixelRect(const Item& item);
+
 // The web address shown by Label36.
 std::string_view webAddress();
 

@@ -204,24 +204,53 @@ void Form1::deliverPosted(TextBox& box) {
 }
 
 void Form1::boxKey(TextBox& box, std::int16_t code) {
+    switch (static_cast<std::uint16_t>(code)) {
+        case 3: return edit(box, EditCommand::Copy);    // Ctrl+C
+        case 22: return edit(box, EditCommand::Paste);  // Ctrl+V
+        case 24: return edit(box, EditCommand::Cut);    // Ctrl+X
+        default: break;
+    }
     const auto key = static_cast<std::uint16_t>(code);
-    if (key == 3) {  // Ctrl+C: copy, also from a read-only box
-        if (box.sel.length > 0) services_.setClipboardText(edit::selectedText(box));
-        return;
+    if (box.Locked) return;
+    if (key == 8) return edit::backspace(box);
+    if (key < 32 || key == 127) return;  // other control keys insert nothing
+    edit::insert(box, keyText(key));
+}
+
+void Form1::edit(TextBox& box, EditCommand command) {
+    const bool selected = box.sel.length > 0;
+    switch (command) {
+        case EditCommand::Copy:
+            if (selected) services_.setClipboardText(edit::selectedText(box));
+            return;
+        case EditCommand::SelectAll: edit::selectAll(box); return;
+        default: break;
     }
     if (box.Locked) return;
-    switch (key) {
-        case 8: edit::backspace(box); return;
-        case 22: edit::insert(box, services_.clipboardText()); return;  // Ctrl+V
-        case 24:                                                           // Ctrl+X
-            if (box.sel.length == 0) return;
+    switch (command) {
+        case EditCommand::Cut:
+            if (!selected) return;
             services_.setClipboardText(edit::selectedText(box));
             edit::insert(box, "");
             return;
-        default: break;
+        case EditCommand::Erase:
+            if (selected) edit::insert(box, "");
+            return;
+        case EditCommand::Paste: edit::insert(box, services_.clipboardText()); return;
+        default: return;
     }
-    if (key < 32 || key == 127) return;  // other control keys insert nothing
-    edit::insert(box, keyText(key));
+}
+
+bool Form1::canEdit(const TextBox& box, EditCommand command) const {
+    const bool selected = box.sel.length > 0;
+    switch (command) {
+        case EditCommand::Copy: return selected;
+        case EditCommand::Cut:
+        case EditCommand::Erase: return selected && !box.Locked;
+        case EditCommand::Paste: return !box.Locked && !services_.clipboardText().empty();
+        case EditCommand::SelectAll: return !box.Text.empty();
+    }
+    return false;
 }
 
 void Form1::paste(TextBox& box, std::string_view text) {

@@ -51,6 +51,9 @@ Version buildVersion();
 
 enum class Event { Click, LostFocus };
 
+// The editing commands of a text box, for its menu and its keys in every binding.
+enum class EditCommand { Cut, Copy, Paste, Erase, SelectAll };
+
 class Form1 : private input::KeyServices {
 public:
     explicit Form1(Services& services);
@@ -89,6 +92,22 @@ public:
     void paste(TextBox& box, std::string_view text);
     // Where a screen binding lets the widget edit: the caret and selection it shows.
     void select(TextBox& box, Selection selection) { box.sel = selection; }
+    // An editing command on a box, as its menu or Ctrl+X, Ctrl+C, Ctrl+V give it.
+    // Whatever it puts into the box comes with no key press. Copy works on a
+    // read-only box too; nothing else changes one.
+    void edit(TextBox& box, EditCommand command);
+    // Whether a menu offers the command now: something selected to cut, copy or
+    // erase, something on the clipboard to paste, some text to select.
+    bool canEdit(const TextBox& box, EditCommand command) const;
+
+    // --- What every binding shows alike ---------------------------------------
+    // Code that disables the control with the focus (or its frame) never moves the
+    // focus; a toolkit would move it off a disabled widget. Such a control keeps its
+    // widget enabled, painted as disabled, while this holds.
+    bool holdsFocusWhileDisabled(const Control& control) const {
+        return !Controls::enabledFlag(control) && focus_ &&
+               (focus_ == &control || focus_->frame == &control);
+    }
 
     // Whether a handler is running (no user action may enter then).
     bool busy() const { return depth_ > 0; }

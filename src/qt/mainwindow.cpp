@@ -39,10 +39,6 @@ QString qs(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-int pixels(int twips) {
-    return (twips + layout::kTwipsPerPixel / 2) / layout::kTwipsPerPixel;
-}
-
 // The window's default font: an Arial-compatible sans at 8 pt, set a little
 // narrower (semi-condensed) so that it takes the widths of the classic 8-pt dialog
 // font that the layout was made with: every caption keeps clear of its box.
@@ -78,7 +74,7 @@ QFont linkFont() {
 // down as far as its lines need in the window's font (which may need a pixel more
 // than the font the layout was made with).
 QSize labelSize(const QLabel& label, const layout::Item& item) {
-    const QSize given = pixelRect(item).size();
+    const QSize given = pixelRectOf(item).size();
     if (label.text().isEmpty()) return given;
     const QFontMetrics fm(label.font());
     if (item.sizing == layout::Sizing::Fixed) {
@@ -169,14 +165,9 @@ bool isUserInput(QEvent::Type type) {
 
 }  // namespace
 
-QRect pixelRect(const layout::Item& item) {
-    if (item.kind != Kind::Line) {
-        return {pixels(item.left), pixels(item.top), pixels(item.width), pixels(item.height)};
-    }
-    const QPoint a(pixels(item.left), pixels(item.top)), b(pixels(item.width), pixels(item.height));
-    if (a.y() == b.y()) return {std::min(a.x(), b.x()), a.y(), std::abs(b.x() - a.x()), 1};
-    if (a.x() == b.x()) return {a.x(), std::min(a.y(), b.y()), 1, std::abs(b.y() - a.y())};
-    return QRect(a, b).normalized();
+QRect pixelRectOf(const layout::Item& item) {
+    const layout::PixelRect r = layout::pixelRect(item);
+    return {r.left, r.top, r.width, r.height};
 }
 
 QIcon programIcon() {
@@ -194,7 +185,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFont(windowFont());
-    setFixedSize(pixels(layout::kClientWidth), pixels(layout::kClientHeight));
+    setFixedSize(layout::pixels(layout::kClientWidth), layout::pixels(layout::kClientHeight));
     // Pointer moves over the bare background (and the lines on it) reach the form.
     setMouseTracking(true);
     form_.start();
@@ -292,7 +283,7 @@ void MainWindow::build() {
                 Q_UNREACHABLE();
         }
         if (!input) input = widget;
-        widget->setGeometry(pixelRect(item));
+        widget->setGeometry(pixelRectOf(item));
         input->setFocusPolicy(control->tabIndex >= 0 ? Qt::TabFocus : Qt::NoFocus);
         if (!item.accessibleName.empty()) input->setAccessibleName(qs(item.accessibleName));
         // Assistive technologies press buttons without a mouse or key event.
@@ -314,7 +305,7 @@ void MainWindow::build() {
 }
 
 void MainWindow::placeOnScreen() {
-    QRect client(pixels(layout::kClientLeft), pixels(layout::kClientTop), width(), height());
+    QRect client(layout::pixels(layout::kClientLeft), layout::pixels(layout::kClientTop), width(), height());
     if (const QScreen* screen = this->screen()) {
         const QRect available = screen->availableGeometry();
         client.moveLeft(
@@ -625,7 +616,7 @@ void MainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor color = palette().color(QPalette::WindowText);
     for (const layout::Item& item : layout::items())
-        if (item.kind == Kind::Line) painter.fillRect(pixelRect(item), color);
+        if (item.kind == Kind::Line) painter.fillRect(pixelRectOf(item), color);
 }
 
 // --- Services ----------------------------------------------------------------------

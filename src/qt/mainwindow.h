@@ -43,9 +43,8 @@ class QMouseEvent;
 
 namespace window::qt {
 
-// A layout row in pixels at 15 twips a pixel, in its container's coordinates. For
-// a line, the pixels it covers (its last point excluded, as a line is drawn).
-QRect pixelRect(const layout::Item& item);
+// A layout row's place in pixels (layout::pixelRect) as a QRect.
+QRect pixelRectOf(const layout::Item& item);
 
 // The window icon, from the resources the program links (app/balistra.qrc): the
 // sizes a title bar, a task bar and a window switcher show. Each is decoded at

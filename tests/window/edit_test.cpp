@@ -6,6 +6,8 @@
 #include <string>
 
 #include "controls/controls.h"
+#include "form/form.h"
+#include "formscript/model_driver.h"
 
 namespace {
 
@@ -141,5 +143,68 @@ TEST(BoxEditing, LengthCountsCodePoints) {
               3u);
     EXPECT_EQ(window::edit::length(""), 0u);
 }
+
+// The editing commands every binding's box menu and Ctrl+X/C/V run: what each
+// offers and does, on an editable box and on a read-only one.
+struct Command {
+    const char* name;
+    const char* box;
+    window::Selection sel;
+    const char* clipboard;
+    window::EditCommand command;
+    bool offered;
+    const char* text;       // the box's text after the command
+    const char* clipboardAfter;
+};
+void PrintTo(const Command& c, std::ostream* os) { *os << c.name; }
+
+class EditCommands : public testing::TestWithParam<Command> {};
+
+TEST_P(EditCommands, OfferAndChangeWhatTheySay) {
+    const Command& c = GetParam();
+    formscript::ModelDriver driver;
+    window::Form1& form = driver.form();
+    auto& box = static_cast<window::TextBox&>(*form.c.find(c.box));
+    box.Text = "12,5";
+    box.sel = c.sel;
+    form.edit(form.c.txtkmh, window::EditCommand::SelectAll);
+    form.c.txtkmh.Text = c.clipboard;
+    form.edit(form.c.txtkmh, window::EditCommand::SelectAll);
+    form.edit(form.c.txtkmh, window::EditCommand::Copy);
+    const int beeps = driver.beeps();
+    EXPECT_EQ(form.canEdit(box, c.command), c.offered);
+    form.edit(box, c.command);
+    EXPECT_EQ(box.Text, c.text);
+    form.edit(form.c.txtkmh, window::EditCommand::SelectAll);
+    form.edit(form.c.txtkmh, window::EditCommand::Paste);
+    EXPECT_EQ(form.c.txtkmh.Text, c.clipboardAfter);
+    EXPECT_EQ(driver.beeps(), beeps) << "no key press, no filter";
+}
+
+using window::EditCommand;
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditCommands,
+    testing::Values(
+        Command{"CutTakesTheSelection", "txtrx0", {1, 2}, "x", EditCommand::Cut, true, "15", "2,"},
+        Command{"CutWithoutSelectionDoesNothing", "txtrx0", {1, 0}, "x", EditCommand::Cut, false,
+                "12,5", "x"},
+        Command{"CopyLeavesTheText", "txtrx0", {0, 2}, "x", EditCommand::Copy, true, "12,5", "12"},
+        Command{"PasteIsNotFiltered", "txtrx0", {0, 4}, "abc", EditCommand::Paste, true, "abc",
+                "abc"},
+        Command{"PasteOfNothingIsNotOffered", "txtrx0", {0, 0}, "", EditCommand::Paste, false,
+                "12,5", ""},
+        Command{"EraseKeepsTheClipboard", "txtrx0", {2, 2}, "x", EditCommand::Erase, true, "12",
+                "x"},
+        Command{"SelectAllOfAText", "txtrx0", {0, 0}, "x", EditCommand::SelectAll, true, "12,5",
+                "x"},
+        Command{"ReadOnlyBoxCopies", "txtalcance", {0, 4}, "x", EditCommand::Copy, true, "12,5",
+                "12,5"},
+        Command{"ReadOnlyBoxRefusesCut", "txtalcance", {0, 4}, "x", EditCommand::Cut, false, "12,5",
+                "x"},
+        Command{"ReadOnlyBoxRefusesPaste", "txtalcance", {0, 4}, "x", EditCommand::Paste, false,
+                "12,5", "x"},
+        Command{"ReadOnlyBoxRefusesErase", "txtalcance", {0, 4}, "x", EditCommand::Erase, false,
+                "12,5", "x"}),
+    [](const testing::TestParamInfo<Command>& info) { return std::string(info.param.name); });
 
 }  // namespace

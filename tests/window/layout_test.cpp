@@ -31,6 +31,26 @@ TEST(Layout, EveryControlHasOneRowAndEveryRowIsAControl) {
         EXPECT_EQ(names.count(control->fullName()), 1u) << control->fullName();
 }
 
+TEST(Layout, PixelRectanglesAtFifteenTwipsAPixel) {
+    const struct {
+        const char* name;
+        layout::PixelRect rect;
+    } cases[] = {
+        {"txtrx0", {104, 16, 41, 19}},     // in the window
+        {"txtv0x", {104, 8, 41, 19}},      // in Frame1, in its coordinates
+        {"cmdcalcular", {216, 112, 81, 17}},
+        {"Dibu", {464, 24, 313, 225}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(layout::pixelRect(*layout::find(c.name)), c.rect) << c.name;
+    // A line covers the pixels from its first point up to its last.
+    for (const layout::Item& item : layout::items()) {
+        if (item.kind != Kind::Line) continue;
+        const layout::PixelRect r = layout::pixelRect(item);
+        EXPECT_TRUE(r.width == 1 || r.height == 1) << item.fullName();
+    }
+}
+
 TEST(Layout, ThirtyOneLinesAndTheFixedLabels) {
     int lines = 0, fixedLabels = 0;
     for (const layout::Item& item : layout::items()) {

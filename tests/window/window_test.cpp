@@ -184,6 +184,23 @@ TEST(Window, EveryEditableBoxBesidesThreeResultsFiltersItsKeys) {
     EXPECT_EQ(unfiltered, (std::vector<std::string>{"txtrfinal", "txtvfinal", "txtmin"}));
 }
 
+// Code that disables the control with the focus, or its frame, leaves the focus
+// there: a binding keeps that widget able to hold it, painted disabled.
+TEST(Window, DisabledControlWithTheFocusHoldsIt) {
+    formscript::ModelDriver driver;
+    window::Form1& form = driver.form();
+    window::Controls& c = form.c;
+    run(driver, "click txtangulo");
+    EXPECT_FALSE(form.holdsFocusWhileDisabled(c.txtangulo));
+    c.Frame2.Enabled = false;
+    EXPECT_TRUE(form.holdsFocusWhileDisabled(c.Frame2));
+    EXPECT_FALSE(form.holdsFocusWhileDisabled(c.txtangulo)) << "its own flag is still set";
+    c.txtangulo.Enabled = false;
+    EXPECT_TRUE(form.holdsFocusWhileDisabled(c.txtangulo));
+    EXPECT_FALSE(form.holdsFocusWhileDisabled(c.txtv0x)) << "disabled, without the focus";
+    EXPECT_EQ(driver.focusName(), "txtangulo");
+}
+
 TEST(Window, OnlyOptbHasACaption) {
     formscript::ModelDriver driver;
     const window::Controls& c = driver.form().c;

@@ -109,7 +109,7 @@ QPoint QtDriver::pointOver(const window::Control& control) {
     const auto bare = [&](const QPoint& p) { return w.rect().contains(p) && !w.childAt(p); };
     if (control.kind == Kind::Line) {
         // A point of the line that no control covers: lines lie on the background.
-        const QRect line = window::qt::pixelRect(*window::layout::find(control.fullName()));
+        const QRect line = window::qt::pixelRectOf(*window::layout::find(control.fullName()));
         for (int y = line.top(); y <= line.bottom(); ++y)
             for (int x = line.left(); x <= line.right(); ++x)
                 if (bare({x, y})) return {x, y};

@@ -4,7 +4,9 @@
 # sibling of the same floor.
 
 # The floors, bottom up; folders of one floor never include each other.
+# (numtext and io share the ground floor: neither includes anything of ours.)
 set(floor_numtext 0)
+set(floor_io 0)
 set(floor_report 1)
 set(floor_controls 2)
 set(floor_calc 3)

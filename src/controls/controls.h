@@ -146,6 +146,9 @@ struct Controls {
     const std::vector<Control*>& focusOrder() const { return focusOrder_; }
     // By name, "txtaccelinicial(1)" for an array element; nullptr when there is none.
     Control* find(std::string_view fullName);
+    const Control* find(std::string_view fullName) const {
+        return const_cast<Controls*>(this)->find(fullName);
+    }
 
     // Option groups: selecting a button clears its partner and raises the button's
     // Click through `onOptionSelected`, which is complete when this returns.

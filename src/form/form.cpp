@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "calc/calculate.h"
+#include "calc/summary.h"
+#include "io/atomic_file.h"
+#include "plot/export.h"
 #include "plot/plot.h"
 #include "controls/build_info.h"
 
@@ -296,6 +299,7 @@ void Form1::Form_MouseMove() { c.lblmouse.Caption.clear(); }
 
 void Form1::Cmdcalcular_Click() {
     pending_ = {};
+    lastTrace_.reset();
     try {
         c.cmdcalcular.Enabled = false;
         calc::applyDefaults(c);
@@ -308,7 +312,7 @@ void Form1::Cmdcalcular_Click() {
             return;
         }
         plot::setUpPlot(c, estado, dibu);
-        plot::drawTrace(c, estado, dibu);
+        lastTrace_ = plot::drawTrace(c, estado, dibu);
     } catch (const report::Failure& failure) {
         pending_ = report::PendingFailure::of(failure.kind());
     }
@@ -344,6 +348,70 @@ void Form1::txtcos_LostFocus() {
 void Form1::InputBox_KeyPress(TextBox& /*box*/, std::int16_t& keyAscii) {
     Running running(depth_);
     if (input::refusesKey(keyAscii, *this)) keyAscii = 0;
+}
+
+// --- Taking what was calculated out of the window ---------------------------------
+
+bool Form1::hasResults() const { return calc::hasResults(c); }
+
+template <class Fill>
+void Form1::saveFile(const std::string& path, Fill&& fill) {
+    io::AtomicFile file(path);
+    if (file.ok()) {
+        if (fill(file)) {
+            file.commit();
+        } else if (file.ok()) {
+            file.cancel();  // the user stopped it: no file, no message
+        }
+    }
+    if (file.ok() || file.error() == io::WriteError::Cancelled) return;
+    ++messages_;
+    services_.showMessage(report::kMessageTitle, "No se pudo guardar el archivo «" + path +
+                                                     "».\r\nMotivo: " +
+                                                     io::reasonText(file.error()) + ".");
+}
+
+void Form1::saveData(const std::string& path) {
+    if (busy() || !hasPlot()) return;
+    Running running(depth_);
+    const std::vector<ValueRow> header = calc::summaryRows(c);
+    saveFile(path, [&](io::AtomicFile& file) {
+        return plot::writeTraceCsv(
+            header, *lastTrace_, dibu.points(),
+            [&](std::string_view bytes) { return file.write(bytes); },
+            [&](std::uint64_t done, std::uint64_t total) { return services_.progress(done, total); });
+    });
+}
+
+void Form1::savePlot(const std::string& path, int scale) {
+    if (busy() || !hasPlot()) return;
+    Running running(depth_);
+    const bool png = path.size() >= 4 && (path.compare(path.size() - 4, 4, ".png") == 0 ||
+                                           path.compare(path.size() - 4, 4, ".PNG") == 0);
+    const std::string bytes = png ? services_.plotPng(scale) : plotSvg();
+    saveFile(path, [&](io::AtomicFile& file) { return !bytes.empty() && file.write(bytes); });
+}
+
+void Form1::copyResults() {
+    if (busy() || !hasResults()) return;
+    services_.setClipboardText(calc::resultsTable(c));
+}
+
+std::string Form1::dataCsv() {
+    std::string out;
+    if (!hasPlot()) return out;
+    plot::writeTraceCsv(
+        calc::summaryRows(c), *lastTrace_, dibu.points(),
+        [&](std::string_view bytes) {
+            out += bytes;
+            return true;
+        },
+        [](std::uint64_t, std::uint64_t) { return true; });
+    return out;
+}
+
+std::string Form1::plotSvg() const {
+    return hasPlot() ? plot::plotSvg(c, dibu, *lastTrace_) : std::string();
 }
 
 void Form1::ErroreS() {

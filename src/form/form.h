@@ -15,11 +15,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "controls/estado.h"
 #include "input/input.h"
+#include "plot/plot.h"
 #include "plot/surface.h"
 #include "report/failure.h"
 #include "controls/controls.h"
@@ -38,6 +40,12 @@ public:
     // system clipboard the window keeps its own.
     virtual std::string clipboardText() { return clipboard_; }
     virtual void setClipboardText(std::string_view text) { clipboard_ = text; }
+    // How far a long file is written: `done` of `total` points. A screen shows a
+    // progress dialog that the user can cancel (false) and keeps painting.
+    virtual bool progress(std::uint64_t /*done*/, std::uint64_t /*total*/) { return true; }
+    // The plot as the user sees it, with its axis labels, as PNG bytes at `scale`
+    // times its size; empty where nothing can draw it.
+    virtual std::string plotPng(int /*scale*/) { return {}; }
 
 private:
     std::string clipboard_;
@@ -109,6 +117,23 @@ public:
                (focus_ == &control || focus_->frame == &control);
     }
 
+    // --- Taking what was calculated out of the window ------------------------------
+    // Whether a plot is drawn (the last calculation drew points and nothing erased
+    // them): then its picture and its data can be saved or copied.
+    bool hasPlot() const { return lastTrace_.has_value() && dibu.points() > 0; }
+    // Whether the result boxes hold results to copy.
+    bool hasResults() const;
+    // "Guardar datos…": the trajectory's points as CSV into `path`.
+    void saveData(const std::string& path);
+    // "Guardar gráfica…": SVG or, for a name ending in ".png", PNG at `scale` times
+    // the plot's size.
+    void savePlot(const std::string& path, int scale = 1);
+    // "Copiar resultados": the launch data and the results as a table on the clipboard.
+    void copyResults();
+    // The trajectory's CSV and the plot's SVG as text (for tests and the web edition).
+    std::string dataCsv();
+    std::string plotSvg() const;
+
     // Whether a handler is running (no user action may enter then).
     bool busy() const { return depth_ > 0; }
     int messagesShown() const { return messages_; }
@@ -156,6 +181,9 @@ private:
 
     void beep() override;
     void postKey(std::int16_t code) override;
+    // Writes a file whole or not at all; tells the user when it could not be saved.
+    template <class Fill>
+    void saveFile(const std::string& path, Fill&& fill);
 
     Services& services_;
     Control* focus_ = nullptr;
@@ -163,6 +191,7 @@ private:
     std::deque<std::int16_t> posted_;
     int depth_ = 0;
     int messages_ = 0;
+    std::optional<plot::TraceRecord> lastTrace_;  // what the last calculation drew
 };
 
 }  // namespace window

@@ -58,10 +58,10 @@ void setUpPlot(window::Controls& c, window::EstadoCalculo& e, Surface& dibu) {
     }
 }
 
-void drawTrace(const window::Controls& c, const window::EstadoCalculo& e, Surface& dibu) {
+TraceRecord drawTrace(const window::Controls& c, const window::EstadoCalculo& e, Surface& dibu) {
     const double pasos = e.pasos.num();
     // With pasos < 0 the loop ends before its first point: nothing is read.
-    if (!(pasos >= 0)) return;
+    if (!(pasos >= 0)) return {};
     // The greatest height (for the apex band) and the scale are read once: the box
     // is locked and nothing runs during the loop that could change them.
     TraceFactors f;
@@ -75,6 +75,11 @@ void drawTrace(const window::Controls& c, const window::EstadoCalculo& e, Surfac
     f.rx2 = e.rx2.num();
     SurfaceSink sink(dibu);
     traceSteps(f, pasos, sink);
+    return {f, pasos};
+}
+
+void replayTrace(const TraceRecord& trace, TraceSink& sink) {
+    traceSteps(trace.factors, trace.pasos, sink);
 }
 
 void showPointer(window::Controls& c, const Surface& dibu, float x, float y) {

@@ -4,6 +4,7 @@
 
 #include "controls/estado.h"
 #include "plot/surface.h"
+#include "plot/trace.h"
 #include "controls/controls.h"
 
 namespace plot {
@@ -17,12 +18,21 @@ namespace plot {
 // extent of 0 and with an overflow on an extent beyond the single range.
 void setUpPlot(window::Controls& c, window::EstadoCalculo& e, Surface& dibu);
 
+// What a trace drew from: enough to go over its points again, exactly.
+struct TraceRecord {
+    TraceFactors factors;
+    double pasos = -1;  // no points
+};
+
 // Draws the trajectory, 750 points per second of flight, from n = 0 while
 // n <= pasos; the points within the apex band in red. A trace of more than
 // 3,000,000 points draws an even subset of them with its ends and its first and
 // last red point (plot/trace.h). Fails with an overflow where a value leaves the
 // single range, after drawing the points before it.
-void drawTrace(const window::Controls& c, const window::EstadoCalculo& e, Surface& dibu);
+TraceRecord drawTrace(const window::Controls& c, const window::EstadoCalculo& e, Surface& dibu);
+// Hands the points of a trace that was drawn without a failure to `sink` again,
+// the same points in the same order.
+void replayTrace(const TraceRecord& trace, TraceSink& sink);
 
 // The pointer at user coordinates x, y over the box: shows in lblmouse the
 // position under it in metres, the x position counted from the start typed in

@@ -36,6 +36,12 @@ public:
     virtual void set(window::Control& control, std::string_view text) = 0;
     // Saves a picture of the window; false when this mode cannot.
     virtual bool shot(const std::string& file) = 0;
+    // The plot's menu: "Guardar datos…" and "Guardar gráfica…" with `file` chosen in
+    // the file dialog, and "Copiar resultados". A command the menu does not offer
+    // now does nothing.
+    virtual void exportData(const std::string& file) = 0;
+    virtual void exportPlot(const std::string& file) = 0;
+    virtual void exportResults() = 0;
 
     // --- State, as the window shows it ---
     virtual std::string caption() = 0;
@@ -45,6 +51,8 @@ public:
     virtual bool enabled(window::Control& control) = 0;
     virtual int value(window::Control& control) = 0;  // option buttons and the check box
     virtual int beeps() = 0;
+    // The text on the clipboard.
+    virtual std::string clipboard() = 0;
     // "TITLE|TEXT" of each failure message shown so far.
     virtual const std::vector<std::string>& messages() = 0;
 };

@@ -171,6 +171,7 @@ void dumpWord(Driver& d, std::string_view w, std::ostream& out) {
     else if (w == "plot" || w == "Dibu") dumpPlot(d.form(), out);
     else if (w == "beeps") out << "beeps=" << d.beeps() << '\n';
     else if (w == "messages") dumpMessages(d, out);
+    else if (w == "clipboard") out << "clipboard=" << escapeValue(d.clipboard()) << '\n';
     else dumpControl(d, control(d, w), out);
 }
 
@@ -304,6 +305,18 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
     } else if (cmd == "shot") {
         if (rest.empty()) error("shot takes a file name");
         d.shot(std::string(rest));
+    } else if (cmd == "export") {
+        const std::string_view what = word(rest);
+        if (what == "data" || what == "plot") {
+            if (rest.empty()) error("export " + std::string(what) + " takes a file name");
+            if (what == "data") d.exportData(std::string(rest));
+            else d.exportPlot(std::string(rest));
+        } else if (what == "results") {
+            if (!rest.empty()) error("'export results' takes nothing");
+            d.exportResults();
+        } else {
+            error("export takes data FILE, plot FILE or results");
+        }
     } else if (cmd == "dump") {
         if (rest.empty()) {
             dumpAll(d, out);

@@ -1,5 +1,10 @@
 #include "formscript/model_driver.h"
 
+#include <png.h>
+
+#include <cstdint>
+#include <vector>
+
 namespace formscript {
 
 using window::Kind;
@@ -11,7 +16,37 @@ void RecordingServices::showMessage(std::string_view title, std::string_view tex
     messages.push_back(std::move(m));
 }
 
-ModelDriver::ModelDriver() : form_(services_) { form_.start(); }
+std::string RecordingServices::plotPng(int scale) {
+    if (!surface || scale < 1) return {};
+    const int w = plot::Surface::kImageWidth * scale, h = plot::Surface::kImageHeight * scale;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = surface->pixel(x / scale, y / scale);
+            std::uint8_t* out = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+            out[0] = static_cast<std::uint8_t>(p >> 16);
+            out[1] = static_cast<std::uint8_t>(p >> 8);
+            out[2] = static_cast<std::uint8_t>(p);
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return {};
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr))
+        return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+ModelDriver::ModelDriver() : form_(services_) {
+    services_.surface = &form_.dibu;
+    form_.start();
+}
 
 void ModelDriver::selectAll(window::TextBox& box) { window::edit::selectAll(box); }
 

@@ -10,6 +10,9 @@ class RecordingServices : public window::Services {
 public:
     void showMessage(std::string_view title, std::string_view text) override;
     void beep() override { ++beeps; }
+    // The plot box's drawing (no axis labels: there is no screen to draw them).
+    std::string plotPng(int scale) override;
+    const plot::Surface* surface = nullptr;
     int beeps = 0;
     std::vector<std::string> messages;  // "TITLE|TEXT"
 };
@@ -29,6 +32,9 @@ public:
     void move(window::Control& control, float x, float y) override { form_.mouseMove(control, x, y); }
     void set(window::Control& control, std::string_view text) override;
     bool shot(const std::string&) override { return false; }
+    void exportData(const std::string& file) override { form_.saveData(file); }
+    void exportPlot(const std::string& file) override { form_.savePlot(file); }
+    void exportResults() override { form_.copyResults(); }
 
     std::string caption() override { return form_.Caption; }
     std::string focusName() override;
@@ -37,6 +43,7 @@ public:
     bool enabled(window::Control& control) override;
     int value(window::Control& control) override;
     int beeps() override { return services_.beeps; }
+    std::string clipboard() override { return services_.clipboardText(); }
     const std::vector<std::string>& messages() override { return services_.messages; }
 
 private:

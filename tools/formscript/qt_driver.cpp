@@ -282,4 +282,12 @@ const std::vector<std::string>& QtDriver::messages() {
     return answerer_->messages;
 }
 
+void QtDriver::exportData(const std::string& file) { window().form().saveData(file); }
+
+void QtDriver::exportPlot(const std::string& file) { window().form().savePlot(file); }
+
+void QtDriver::exportResults() { window().form().copyResults(); }
+
+std::string QtDriver::clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
+
 }  // namespace formscript

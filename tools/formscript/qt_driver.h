@@ -47,6 +47,9 @@ class QtDriver : public Driver {
     void move(window::Control& control, float x, float y) override;
     void set(window::Control& control, std::string_view text) override;
     bool shot(const std::string& file) override;
+    void exportData(const std::string& file) override;
+    void exportPlot(const std::string& file) override;
+    void exportResults() override;
 
     std::string caption() override;
     std::string focusName() override;
@@ -55,6 +58,7 @@ class QtDriver : public Driver {
     bool enabled(window::Control& control) override;
     int value(window::Control& control) override;
     int beeps() override;
+    std::string clipboard() override;
     const std::vector<std::string>& messages() override;
 
     // Called when a failure message box shows, before it is answered: the window

@@ -1,0 +1,25 @@
+// The launch data and the results of the last calculation as a table, for taking
+// them out of the window: the header of the trajectory's data file and the table
+// that "Copiar resultados" puts on the clipboard.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "controls/controls.h"
+#include "controls/value_row.h"
+
+namespace calc {
+
+// Whether the result boxes hold a calculation's results.
+bool hasResults(const window::Controls& c);
+
+// The launch data the calculation used (the velocity as the mode gives it), then
+// the results, each with its value as its box shows it.
+std::vector<window::ValueRow> summaryRows(const window::Controls& c);
+
+// The rows as tab-separated lines "label<TAB>value<TAB>unit", with a heading line,
+// CR LF at each line's end: a spreadsheet or a document takes it as a table.
+std::string resultsTable(const window::Controls& c);
+
+}  // namespace calc

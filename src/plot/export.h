@@ -1,0 +1,41 @@
+// The plot and its trajectory taken out of the window: the trajectory's points as a
+// CSV file and the plot as an SVG drawing. Both go over the points of the last trace
+// again, exactly as it drew them, from its record.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "controls/controls.h"
+#include "controls/value_row.h"
+#include "plot/plot.h"
+#include "plot/surface.h"
+
+namespace plot {
+
+// Takes the next piece of a file; false stops the writing (the file failed).
+using ByteSink = std::function<bool(std::string_view bytes)>;
+// Told how many of `total` points are written, now and then; false cancels.
+using Progress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+// The trajectory as CSV in the window's number text: a UTF-8 byte order mark, a
+// header block of "label;value;unit" lines, an empty line, the heading
+// "n;t (s);X (m);Y (m);roja", then one line per point the trace drew, in order: the
+// step n, its time t and the point's X and Y (the single-precision values the
+// trace drew with, X from the start position, Y down from the top of the plot), and
+// 1 for a red point, 0 for a black one. Fields are separated by ';' so that a
+// spreadsheet set to the decimal comma reads the numbers; lines end in CR LF.
+// `total` is the number of points (for the progress). False when the sink or the
+// progress stopped it.
+bool writeTraceCsv(std::span<const window::ValueRow> header, const TraceRecord& trace,
+                   std::uint64_t total, const ByteSink& sink, const Progress& progress);
+
+// The plot as the window shows it, as an SVG drawing in window pixels: the box with
+// its white area, the trajectory as paths (black, and red for the points of the
+// apex band), the axis ticks and the axis labels as text.
+std::string plotSvg(const window::Controls& c, const Surface& dibu, const TraceRecord& trace);
+
+}  // namespace plot

@@ -121,6 +121,8 @@ public:
     // Whether a plot is drawn (the last calculation drew points and nothing erased
     // them): then its picture and its data can be saved or copied.
     bool hasPlot() const { return lastTrace_.has_value() && dibu.points() > 0; }
+    // What the last calculation's trace drew from, while it is drawn.
+    const plot::TraceRecord* lastTrace() const { return hasPlot() ? &*lastTrace_ : nullptr; }
     // Whether the result boxes hold results to copy.
     bool hasResults() const;
     // "Guardar datos…": the trajectory's points as CSV into `path`.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "formscript/engine.h"
+#include "support/script.h"
 #include "formscript/model_driver.h"
 #include "plot/surface.h"
 
@@ -19,18 +20,8 @@ namespace plot_test {
 struct Window {
     formscript::ModelDriver driver;
 
-    void run(std::string_view line) {
-        std::ostringstream out;
-        formscript::runLine(driver, line, out);
-    }
-    // Several lines with ';' between them.
-    void runLines(std::string_view lines) {
-        while (!lines.empty()) {
-            const std::size_t at = lines.find(';');
-            run(lines.substr(0, at));
-            lines = at == std::string_view::npos ? std::string_view() : lines.substr(at + 1);
-        }
-    }
+    // Script lines, '\n' between them; returns what their dumps print.
+    std::string run(const std::string& script) { return testsupport::run(driver, script); }
     window::Form1& form() { return driver.form(); }
     window::Controls& c() { return driver.form().c; }
     const plot::Surface& dibu() { return driver.form().dibu; }

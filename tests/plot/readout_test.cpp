@@ -80,7 +80,7 @@ TEST_P(PointerInWindow, UpdatesOrKeepsTheReadout) {
     plot_test::Window w;
     w.run("click cmdcalcular");
     w.run("move Dibu 43.75 27.5");
-    w.runLines(c.before);
+    w.run(c.before);
     w.run(c.move);
     EXPECT_EQ(w.c().lblmouse.Caption, c.caption);
     EXPECT_EQ(w.messages(), 0u);
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct EraseCase {
     std::string name;
-    std::string lines;  // ';' between lines
+    std::string lines;  // script lines
     std::size_t messages;
 };
 
@@ -121,7 +121,7 @@ TEST_P(Erase, TheDrawingOnly) {
     ASSERT_GT(drawnPixels(w.dibu()), 0u);
     const auto revision = w.dibu().revision();
 
-    w.runLines(c.lines);
+    w.run(c.lines);
     EXPECT_EQ(w.messages(), c.messages);
     EXPECT_EQ(w.dibu().points(), 0u);
     EXPECT_EQ(drawnPixels(w.dibu()), 0u);
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EraseCase{"Clear", "click cmdborrar", 0},
                     EraseCase{"ClearByItsAccessKey", "alt B", 0},
                     // The angle box holding a blank: the calculation fails before the plot.
-                    EraseCase{"FailedCalculation", "set txtangulo \\s;click cmdcalcular", 1}),
+                    EraseCase{"FailedCalculation", "set txtangulo \\s\nclick cmdcalcular", 1}),
     caseName<EraseCase>);
 
 TEST(EraseClear, OnAnEmptyPlotChangesNothingVisible) {

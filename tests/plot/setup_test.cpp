@@ -238,7 +238,7 @@ TEST(PlotSetUpInWindow, DefaultCalculationScalesAndLabels) {
 
 TEST(PlotSetUpInWindow, ATimeLabelJustBelowZeroKeepsItsSign) {
     plot_test::Window w;
-    w.runLines("fill txtry0 0;fill txtvinicial 0,000000001;fill txtaccelinicial(1) 100");
+    w.run("fill txtry0 0\nfill txtvinicial 0,000000001\nfill txtaccelinicial(1) 100");
     w.run("click cmdcalcular");
     EXPECT_EQ(w.c().txtmin.Text, "-0,00000000000");
     EXPECT_EQ(w.c().blbt[0].Caption, "-0,0");

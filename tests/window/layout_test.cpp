@@ -102,11 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Plot, AxisLabelPlace,
                              return name;
                          });
 
-// What the window model prints for script lines.
-std::string run(const std::string& script) {
-    formscript::ModelDriver driver;
-    return testsupport::run(driver, script);
-}
+using testsupport::run;
 
 TEST(Layout, FixedLabelsShowTheirCaptionsExactly) {
     // The trailing blank, no blank before the parenthesis, U+00BA for degrees (not

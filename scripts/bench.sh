@@ -7,6 +7,7 @@ build
 out="$BUILD/bench"
 "$out/bench_core" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/bench_core.json" --benchmark_out_format=json "$@"
+"$out/bench_export"
 if [ -x "$out/bench_paint" ]; then
     "$out/bench_paint"
     "$out/bench_startup"

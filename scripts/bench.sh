@@ -9,6 +9,7 @@ out="$BUILD/bench"
     --benchmark_out="$out/bench_core.json" --benchmark_out_format=json "$@"
 if [ -x "$out/bench_paint" ]; then
     "$out/bench_paint"
+    "$out/bench_typing"
     "$out/bench_startup"
 fi
 if [ -x "$out/bench_chart" ]; then

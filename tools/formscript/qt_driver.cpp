@@ -71,6 +71,9 @@ class QtDriver::MessageAnswerer : public QObject {
 };
 
 int runQt(int argc, char** argv, std::istream& in) {
+    // The script drives the window on the offscreen platform unless the caller chose
+    // another: no display is needed, and none is opened when one exists.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QtDriver driver;
     return runScript(driver, in, std::cout, std::cerr);

@@ -12,14 +12,16 @@
 
 namespace {
 
-// Types a digit and deletes it again at the end of txtry0, which holds `text`: two
-// key presses an iteration, each through the box's filter and the form.
-void typeAndErase(benchmark::State& state, const std::string& text) {
+// Types a digit and deletes it again at the end of txtry0, which holds `text`, while
+// txtrx0 holds `beside`: two key presses an iteration, each through the box's filter
+// and the form.
+void typeAndErase(benchmark::State& state, const std::string& text, const std::string& beside = "0") {
     window::qt::MainWindow window;
     window.show();
     QCoreApplication::processEvents();
     window::TextBox& box = window.form().c.txtry0;
     box.Text = text;
+    window.form().c.txtrx0.Text = beside;
     window.refresh();
     QWidget* edit = window.widget("txtry0");
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 3, edit->height() / 2));
@@ -36,9 +38,11 @@ void typeAndErase(benchmark::State& state, const std::string& text) {
 
 void BM_KeyPressDefault(benchmark::State& state) { typeAndErase(state, "15"); }
 void BM_KeyPress1MB(benchmark::State& state) { typeAndErase(state, std::string(1 << 20, '7')); }
+void BM_KeyPressBeside1MB(benchmark::State& state) { typeAndErase(state, "15", std::string(1 << 20, '7')); }
 
 BENCHMARK(BM_KeyPressDefault)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyPress1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyPressBeside1MB)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -111,6 +111,8 @@ class WindowQtTest : public QObject {
     void calcularKeepsTheFocusThroughItsFailingRun();
     void pointerOverThePlotReadsUserUnits_data();
     void pointerOverThePlotReadsUserUnits();
+    void longResultsShowTheirStart_data();
+    void longResultsShowTheirStart();
     void captionsFitTheirPlaces();
     void plotIsPaintedPixelForPixel();
     void boxesHaveAccessibleNames_data();
@@ -496,6 +498,47 @@ void WindowQtTest::pointerOverThePlotReadsUserUnits() {
     // Over a label it stays.
     QTest::mouseMove(window.widget("Label12"), QPoint(5, 5));
     QCOMPARE(lblmouse->text(), readout);
+}
+
+void WindowQtTest::longResultsShowTheirStart_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("start");  // how the box's text begins
+    QTest::newRow("converted km/h") << "fill txtkmh 100\nclick cmdigual" << "txtms"
+                                    << "27,7777777777778";
+    QTest::newRow("angle of the components 3 and 4")
+        << "click opt1\nfill txtv0x 3\nfill txtv0y 4\ntab" << "txtangulo"
+        << "53,130102354156";
+    QTest::newRow("flight time at 1E18 m/s")
+        << "paste txtvinicial 1E18\nclick Check1\nclick cmdcalcular" << "txtvuelo"
+        << "1,76739878323355E+17";
+    QTest::newRow("position equation at 1E18 m/s")
+        << "paste txtvinicial 1E18\nclick Check1\nclick cmdcalcular" << "txtrfinal"
+        << "(+5,00000000000001E+17t";
+}
+
+void WindowQtTest::longResultsShowTheirStart() {
+    QFETCH(QString, script);
+    QFETCH(QString, box);
+    QFETCH(QString, start);
+    formscript::QtDriver driver;
+    run(driver, script);
+    auto* edit = static_cast<QLineEdit*>(driver.window().widget(box.toStdString()));
+    QVERIFY2(edit->text().startsWith(start), qPrintable(edit->text()));
+    // Too long for the inside of its box (its frame and the line edit's margin of 2
+    // pixels a side), so that only a part can show.
+    const int border = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    QVERIFY(edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width() - 2 * (border + 2));
+    // Code wrote it: the caret at the start, nothing selected, in the form and on screen.
+    const auto& control = *static_cast<window::TextBox*>(driver.form().c.find(box.toStdString()));
+    QCOMPARE(control.sel.start, std::size_t{0});
+    QCOMPARE(control.sel.length, std::size_t{0});
+    QCOMPARE(edit->cursorPosition(), 0);
+    QVERIFY(!edit->hasSelectedText());
+    // Painting scrolls the text so the caret shows; then the character at the box's
+    // inner left edge is the first one.
+    edit->grab();
+    QCOMPARE(edit->cursorPositionAt(QPoint(border + 2, edit->height() / 2)), 0);
 }
 
 void WindowQtTest::captionsFitTheirPlaces() {

@@ -232,7 +232,7 @@ void QtDriver::move(window::Control& control, float x, float y) {
 
 void QtDriver::set(window::Control& control, std::string_view text) {
     if (control.kind == Kind::TextBox)
-        static_cast<window::TextBox&>(control).Text = text;
+        static_cast<window::TextBox&>(control).setText(std::string(text));
     else if (control.kind == Kind::Label)
         static_cast<window::Label&>(control).Caption = text;
     else if (control.kind == Kind::Form)

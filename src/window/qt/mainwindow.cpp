@@ -230,13 +230,16 @@ void MainWindow::build() {
                 edit->setAcceptDrops(false);
                 // Only what the box does by itself comes back: a key without a
                 // character, a click or drag that places the caret.
-                connect(edit, &QLineEdit::textEdited, this, [this, &box](const QString& text) {
-                    if (!syncing_) box.Text = text.toStdString();
+                const std::size_t index = entries_.size();
+                connect(edit, &QLineEdit::textEdited, this, [this, &box, index](const QString& text) {
+                    if (syncing_) return;
+                    box.Text = text.toStdString();
+                    entries_[index].shownText = box.Text;
                 });
                 connect(edit, &QLineEdit::cursorPositionChanged, this,
-                        [this, &box, edit] { handBackSelection(box, *edit); });
+                        [this, index, edit] { handBackSelection(entries_[index], *edit); });
                 connect(edit, &QLineEdit::selectionChanged, this,
-                        [this, &box, edit] { handBackSelection(box, *edit); });
+                        [this, index, edit] { handBackSelection(entries_[index], *edit); });
                 widget = edit;
                 break;
             }
@@ -302,7 +305,12 @@ void MainWindow::build() {
             });
         }
         const std::size_t index = entries_.size();
-        entries_.push_back({control, &item, widget, input});
+        Entry entry;
+        entry.control = control;
+        entry.item = &item;
+        entry.widget = widget;
+        entry.input = input;
+        entries_.push_back(std::move(entry));
         byWidget_.insert(widget, index);
         byWidget_.insert(input, index);
         widget->installEventFilter(this);
@@ -372,16 +380,25 @@ void MainWindow::sync(Entry& entry) {
         case Kind::TextBox: {
             const auto& box = static_cast<const TextBox&>(*entry.control);
             auto* edit = static_cast<QLineEdit*>(entry.widget);
-            const QString text = qs(box.Text);
-            if (edit->text() != text) edit->setText(text);
+            const bool textChanged = !entry.shown || box.Text != entry.shownText;
+            if (textChanged) {
+                edit->setText(qs(box.Text));
+                entry.shownText = box.Text;
+            }
+            if (textChanged || box.sel.start != entry.shownSel.start ||
+                box.sel.length != entry.shownSel.length)
+                showSelection(entry);
+            entry.shown = true;
             syncEnabled(entry, box.Enabled);
             break;
         }
         case Kind::Label: {
             auto* label = static_cast<QLabel*>(entry.widget);
-            const QString caption = qs(static_cast<const Label&>(*entry.control).Caption);
-            if (label->text() == caption) break;
-            label->setText(caption);
+            const std::string& caption = static_cast<const Label&>(*entry.control).Caption;
+            if (entry.shown && caption == entry.shownText) break;
+            entry.shown = true;
+            entry.shownText = caption;
+            label->setText(qs(caption));
             // The left and top edges stay.
             label->resize(labelSize(*label, *entry.item));
             break;
@@ -429,21 +446,27 @@ void MainWindow::syncEnabled(Entry& entry, bool own) {
 void MainWindow::syncFocus() {
     Control* focus = form_.focus();
     QWidget* wanted = focus ? inputWidget(*focus) : nullptr;
-    if (!wanted) return;
+    if (!wanted || focusWidget() == wanted) return;
     // Not a Tab reason: a line edit would select all of its text by itself.
-    if (focusWidget() != wanted) wanted->setFocus(Qt::OtherFocusReason);
-    if (focus->kind != Kind::TextBox) return;
-    const auto& box = static_cast<const TextBox&>(*focus);
-    auto* edit = static_cast<QLineEdit*>(wanted);
-    const Selection shown = selectionOf(*edit);
-    if (shown.start == box.sel.start && shown.length == box.sel.length) return;
+    wanted->setFocus(Qt::OtherFocusReason);
+    // The box that had the focus dropped its selection, as a box without the focus
+    // shows none; the box that takes it shows the form's.
+    if (focus->kind == Kind::TextBox) showSelection(entries_[byWidget_.value(wanted)]);
+}
+
+void MainWindow::showSelection(Entry& entry) {
+    const auto& box = static_cast<const TextBox&>(*entry.control);
+    auto* edit = static_cast<QLineEdit*>(entry.widget);
     const QString text = edit->text();
     const int start = utf16Index(text, box.sel.start);
     const int end = utf16Index(text, box.sel.start + box.sel.length);
-    if (end > start)
+    // A box without the focus shows its caret's place (which part of a long text is
+    // in view) and no selection.
+    if (end > start && form_.focus() == &box)
         edit->setSelection(start, end - start);
     else
         edit->setCursorPosition(start);
+    entry.shownSel = box.sel;
 }
 
 // --- From the widgets to the form -------------------------------------------------
@@ -455,9 +478,11 @@ void MainWindow::act(Action&& action) {
     refresh();
 }
 
-void MainWindow::handBackSelection(TextBox& box, const QLineEdit& edit) {
+void MainWindow::handBackSelection(Entry& entry, const QLineEdit& edit) {
+    auto& box = static_cast<TextBox&>(*entry.control);
     if (syncing_ || form_.busy() || form_.focus() != &box) return;
     form_.select(box, selectionOf(edit));
+    entry.shownSel = box.sel;
 }
 
 void MainWindow::pasteClipboard(TextBox& box) {

@@ -3,9 +3,14 @@
 //
 // The binding is thin. Every user action on a widget (a key press, a click, a
 // pointer move, Tab, an access key) is caught by an event filter before Qt acts on
-// it and handed to the form's routing methods; after each action every widget is
-// brought in line with the form (`refresh`). The widgets compute nothing and no
-// number is ever read from them.
+// it and handed to the form's routing methods; after each action the widgets are
+// brought in line with the form (`refresh`). The binding keeps what it last showed
+// of each text and caption, so that only what changed is set again: a box that
+// holds 1 MB is not set again when a key goes to another one. The widgets compute
+// nothing and no number is ever read from them.
+//
+// Every box shows the form's caret: a text that code wrote has it at the start,
+// so a box too narrow for a result shows how the result begins.
 //
 // The focus is the form's. Qt never moves it on its own: the focusable widgets do
 // not take the focus on a click (Qt::TabFocus) and Tab is routed to the form, which
@@ -72,8 +77,8 @@ class MainWindow : public QWidget, public Services {
     bool ownEnabled(const Control& control) const;
 
     // Brings every widget in line with the form: texts, captions (labels sized to
-    // their caption grow right and down), flags, values, the drawing, the focus and
-    // the focused box's caret and selection.
+    // their caption grow right and down), flags, values, the drawing, the focus, the
+    // caret of every box and the focused box's selection.
     void refresh();
 
     // A paste into a box from its menu or by Shift+Insert: the clipboard's text
@@ -100,6 +105,11 @@ class MainWindow : public QWidget, public Services {
         const layout::Item* item;
         QWidget* widget;  // placed by the layout
         QWidget* input;   // takes input and focus
+        // What the widget shows, as the binding last set it or the box handed it
+        // back: a text box's Text and caret, a label's Caption.
+        bool shown = false;
+        std::string shownText;
+        Selection shownSel;
     };
 
     void build();
@@ -116,7 +126,9 @@ class MainWindow : public QWidget, public Services {
     void sync(Entry& entry);
     void syncEnabled(Entry& entry, bool own);
     void syncFocus();
-    void handBackSelection(TextBox& box, const QLineEdit& edit);
+    // Shows a box's caret (and, with the focus, its selection) as the form has it.
+    void showSelection(Entry& entry);
+    void handBackSelection(Entry& entry, const QLineEdit& edit);
 
     Form1 form_;
     std::vector<Entry> entries_;

@@ -113,6 +113,9 @@ class WindowQtTest : public QObject {
     void pointerOverThePlotReadsUserUnits();
     void longResultsShowTheirStart_data();
     void longResultsShowTheirStart();
+    void focusedControlsShowTheFocusIndicator_data();
+    void focusedControlsShowTheFocusIndicator();
+    void accessKeysAreUnderlinedOnlyWhileAltIsHeld();
     void captionsFitTheirPlaces();
     void plotIsPaintedPixelForPixel();
     void boxesHaveAccessibleNames_data();
@@ -539,6 +542,56 @@ void WindowQtTest::longResultsShowTheirStart() {
     // inner left edge is the first one.
     edit->grab();
     QCOMPARE(edit->cursorPositionAt(QPoint(border + 2, edit->height() / 2)), 0);
+}
+
+void WindowQtTest::focusedControlsShowTheFocusIndicator_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* name : {"txtrx0", "cmdcalcular", "txtalcance", "cmdborrar", "cmdigual", "Dibu",
+                             "opt2", "opta", "Check1"})
+        QTest::newRow(name) << name;
+}
+
+void WindowQtTest::focusedControlsShowTheFocusIndicator() {
+    QFETCH(QString, control);
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    QWidget* widget = window.widget(control.toStdString());
+    // The control as drawn, the window's focus on another one.
+    run(driver, control == "txtrx0" ? "click txtry0" : "click txtrx0");
+    const QImage without = widget->grab().toImage();
+    // Tab until it has the form's focus, as a user reaches it with the keyboard.
+    for (int tabs = 0; focusName() != control && tabs < 40; ++tabs) run(driver, "tab");
+    QCOMPARE(focusName(), control);
+    QVERIFY2(widget->grab().toImage() != without, "the focus does not show");
+    // And the same by a click, where it has one that changes nothing else.
+    if (control == "Dibu" || control.startsWith("txt")) {
+        run(driver, "click txtkmh\nclick " + control);
+        QVERIFY2(widget->grab().toImage() != without, "the focus does not show after a click");
+    }
+}
+
+void WindowQtTest::accessKeysAreUnderlinedOnlyWhileAltIsHeld() {
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    auto* igual = static_cast<QPushButton*>(window.widget("cmdigual"));
+    const QImage plain = igual->grab().toImage();
+    // Without Alt, "&=" shows as a plain "=": as a button captioned "=" alone.
+    QPushButton bare(QStringLiteral("="), &window);
+    bare.setStyle(igual->style());
+    bare.setFont(igual->font());
+    bare.setGeometry(igual->geometry());
+    bare.setFocusPolicy(Qt::NoFocus);
+    QCOMPARE(bare.grab().toImage(), plain);
+    bare.hide();
+
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    QCOMPARE(igual->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, igual), 1);
+    QVERIFY(igual->grab().toImage() != plain);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+    QCOMPARE(igual->grab().toImage(), plain);
+    // The access key works as ever.
+    run(driver, "fill txtkmh 36\nalt =");
+    QCOMPARE(text(window, "txtms"), QStringLiteral("10"));
 }
 
 void WindowQtTest::captionsFitTheirPlaces() {

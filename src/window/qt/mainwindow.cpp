@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProxyStyle>
 #include <QScreen>
 
 #include <algorithm>
@@ -34,6 +35,21 @@ namespace {
 // Marks a widget kept enabled (and painted disabled) because it has the focus
 // while its control is disabled.
 constexpr char kHeldProperty[] = "balistraHeldFocus";
+// On the window while Alt is held: the access keys' underlines show.
+constexpr char kAltHeldProperty[] = "balistraAltHeld";
+
+// The application's style, except that the access keys of the buttons are underlined
+// only while Alt is held, as the common desktops show them by default: "&=" would
+// otherwise read as a triple bar.
+class AccessKeyStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_UnderlineShortcut)
+            return widget && widget->window()->property(kAltHeldProperty).toBool() ? 1 : 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 QString qs(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -210,6 +226,8 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::build() {
+    accessKeyStyle_ = new AccessKeyStyle;
+    accessKeyStyle_->setParent(this);
     QHash<QString, QWidget*> frames;
     for (const layout::Item& item : layout::items()) {
         if (item.kind == Kind::Line) continue;  // painted on the background
@@ -263,6 +281,7 @@ void MainWindow::build() {
                 auto* button =
                     new QPushButton(qs(static_cast<CommandButton&>(*control).caption), parent);
                 button->setAutoDefault(false);
+                button->setStyle(accessKeyStyle_);
                 widget = button;
                 break;
             }
@@ -443,7 +462,18 @@ void MainWindow::syncEnabled(Entry& entry, bool own) {
     entry.widget->setEnabled(own || hold);
 }
 
+void MainWindow::showFocus() {
+    // The control with the focus always shows the style's focus indicator. Qt shows
+    // it only after a Tab or a shortcut that Qt itself handled, and clears the mark
+    // when the window is shown or activated; here the form moves the focus.
+    if (testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* focus = focusWidget()) focus->update();
+    if (auto* canvas = dynamic_cast<PlotCanvas*>(focusWidget())) canvas->parentWidget()->update();
+}
+
 void MainWindow::syncFocus() {
+    showFocus();
     Control* focus = form_.focus();
     QWidget* wanted = focus ? inputWidget(*focus) : nullptr;
     if (!wanted || focusWidget() == wanted) return;
@@ -490,6 +520,10 @@ void MainWindow::pasteClipboard(TextBox& box) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        if (static_cast<const QKeyEvent&>(*event).key() == Qt::Key_Alt)
+            showAccessKeys(event->type() == QEvent::KeyPress);
+    }
     if (!isUserInput(event->type())) return false;
     // Only the widgets of the controls are watched.
     const auto it = byWidget_.constFind(static_cast<const QWidget*>(watched));
@@ -644,6 +678,20 @@ void MainWindow::boxMenu(TextBox& box, const QPoint& globalPos) {
     if (chosen == cut || chosen == erase) act([&] { form_.paste(box, {}); });
     if (chosen == paste) pasteClipboard(box);
     if (chosen == all) act([&] { form_.select(box, {0, edit::length(box.Text)}); });
+}
+
+void MainWindow::showAccessKeys(bool show) {
+    if (property(kAltHeldProperty).toBool() == show) return;
+    setProperty(kAltHeldProperty, show);
+    for (const Entry& entry : entries_)
+        if (entry.control->kind == Kind::CommandButton) entry.widget->update();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    // Alt released while another window had the keyboard.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) showAccessKeys(false);
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) showFocus();
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {

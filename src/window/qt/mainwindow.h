@@ -24,6 +24,9 @@
 // While a handler runs (`Form1::busy`), as when the failure message box runs its
 // own event loop, every user event that reaches the window is dropped.
 //
+// Access keys are underlined only while Alt is held; every control with the focus
+// shows the style's focus indicator.
+//
 // The keys that produce no character (arrows, Home, End, Delete) go to the line
 // edit itself, as do the clicks and drags that place its caret; the box hands its
 // caret, selection and text back to the form at once.
@@ -44,6 +47,7 @@
 
 class QKeyEvent;
 class QLineEdit;
+class QStyle;
 class QMouseEvent;
 
 namespace window::qt {
@@ -95,6 +99,7 @@ class MainWindow : public QWidget, public Services {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -122,15 +127,19 @@ class MainWindow : public QWidget, public Services {
     bool mousePress(Entry& entry, QMouseEvent& event);
     bool mouseMove(Entry& entry, QMouseEvent& event);
     void boxMenu(TextBox& box, const QPoint& globalPos);
+    // Underlines the buttons' access keys while Alt is held.
+    void showAccessKeys(bool show);
 
     void sync(Entry& entry);
     void syncEnabled(Entry& entry, bool own);
     void syncFocus();
+    void showFocus();
     // Shows a box's caret (and, with the focus, its selection) as the form has it.
     void showSelection(Entry& entry);
     void handBackSelection(Entry& entry, const QLineEdit& edit);
 
     Form1 form_;
+    QStyle* accessKeyStyle_ = nullptr;  // the buttons' style, owned by the window
     std::vector<Entry> entries_;
     QHash<const QWidget*, std::size_t> byWidget_;
     // The box that a mouse press was handed on to, until the button is released.

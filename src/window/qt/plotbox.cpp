@@ -1,6 +1,8 @@
 #include "window/qt/plotbox.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace window::qt {
 
@@ -45,6 +47,27 @@ void PlotCanvas::paintEvent(QPaintEvent*) {
     // ratio above 1: no smoothing, so the points stay sharp.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(rect(), image_);
+}
+
+void PlotCanvas::focusInEvent(QFocusEvent* event) {
+    parentWidget()->update();
+    QWidget::focusInEvent(event);
+}
+
+void PlotCanvas::focusOutEvent(QFocusEvent* event) {
+    parentWidget()->update();
+    QWidget::focusOutEvent(event);
+}
+
+void PlotBox::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (!canvas_->hasFocus()) return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.state |= QStyle::State_HasFocus;
+    option.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 PlotBox::PlotBox(QWidget* parent) : QFrame(parent), canvas_(new PlotCanvas(this)) {

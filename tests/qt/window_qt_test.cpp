@@ -4,6 +4,7 @@
 // captions that fit, the plot painted pixel for pixel, accessible names, and two
 // windows side by side.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -118,6 +119,9 @@ class WindowQtTest : public QObject {
     void accessKeysAreUnderlinedOnlyWhileAltIsHeld();
     void captionsFitTheirPlaces();
     void plotIsPaintedPixelForPixel();
+    void assistiveTechnologiesSeeRadioButtonsInTheirGroups();
+    void assistiveActionsEnterTheForm_data();
+    void assistiveActionsEnterTheForm();
     void boxesHaveAccessibleNames_data();
     void boxesHaveAccessibleNames();
     void twoWindowsAreIndependent();
@@ -691,6 +695,109 @@ void WindowQtTest::plotIsPaintedPixelForPixel() {
     for (int y = 0; y < cleared.height(); ++y)
         for (int x = 0; x < cleared.width(); ++x)
             QCOMPARE(cleared.pixel(x, y) & 0xFFFFFFu, 0xFFFFFFu);
+}
+
+void WindowQtTest::assistiveTechnologiesSeeRadioButtonsInTheirGroups() {
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    const auto of = [&](const char* name) {
+        return QAccessible::queryAccessibleInterface(
+            window.inputWidget(*driver.form().c.find(name)));
+    };
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Balistra by VeLkArO v1.3.29"));
+    // Each pair of option buttons is a group of radio buttons in its frame.
+    const std::pair<const char*, const char*> groups[] = {{"opt1", "opt2"}, {"opta", "optb"}};
+    for (const auto& [a, b] : groups) {
+        QCOMPARE(of(a)->role(), QAccessible::RadioButton);
+        QCOMPARE(of(b)->role(), QAccessible::RadioButton);
+        QCOMPARE(of(a)->parent()->role(), QAccessible::Grouping);
+        QCOMPARE(of(a)->parent(), of(b)->parent());
+        QVERIFY(!of(a)->parent()->text(QAccessible::Name).isEmpty());
+        QVERIFY(of(a)->state().checkable);
+    }
+    QVERIFY(of("opt1")->parent() != of("opta")->parent());
+    QVERIFY(of("opt2")->state().checked);
+    QVERIFY(!of("opt1")->state().checked);
+    QCOMPARE(of("Check1")->role(), QAccessible::CheckBox);
+    QCOMPARE(of("cmdcalcular")->role(), QAccessible::Button);
+    QCOMPARE(of("cmdcalcular")->text(QAccessible::Name), QStringLiteral("Calcular"));
+    QCOMPARE(of("cmdcalcular")->text(QAccessible::Accelerator), QStringLiteral("Alt+C"));
+    QCOMPARE(of("txtrx0")->role(), QAccessible::EditableText);
+    QVERIFY(of("txtms")->state().readOnly);
+}
+
+void WindowQtTest::assistiveActionsEnterTheForm_data() {
+    // Actions: "toggle NAME", "press NAME", "focus NAME", "settext NAME TEXT",
+    // "insert NAME OFFSET TEXT"; then the dump, read back from the widgets.
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("dump");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("toggle an option: its click runs, the group holds")
+        << "" << QStringList{"toggle opt1"} << "focus opt1 opt2 txtv0x"
+        << QStringList{"focus=opt1", "opt1.Value=1", "opt1.Enabled=1", "opt2.Value=0",
+                       "opt2.Enabled=1", "txtv0x.Text=", "txtv0x.Enabled=1"};
+    QTest::newRow("toggle the check box: Calcular skips the plot")
+        << "" << QStringList{"toggle Check1", "press cmdcalcular"} << "Check1 txtvuelo plot"
+        << QStringList{"Check1.Value=1", "txtvuelo.Text=5,82750274959999", "txtvuelo.Enabled=1",
+                       "plot.ScaleWidth=48.74995803833008", "plot.ScaleHeight=25.95013427734375",
+                       "plot.points=0", "plot.red=0", "plot.first=", "plot.last="};
+    QTest::newRow("press Calcular: the leave handler of the component box first")
+        << "click opt1\nfill txtv0x 3\nfill txtv0y 4" << QStringList{"press cmdcalcular"}
+        << "focus txtvinicial messages"
+        << QStringList{"focus=cmdcalcular", "txtvinicial.Text=5", "txtvinicial.Enabled=1",
+                       "messages=0"};
+    QTest::newRow("focus: the leave handler runs, no click")
+        << "click opt1\nfill txtv0x 3\nfill txtv0y 4" << QStringList{"focus txtrx0"}
+        << "focus txtvinicial opt2 txtrx0"
+        << QStringList{"focus=txtrx0", "txtvinicial.Text=5", "txtvinicial.Enabled=1",
+                       "opt2.Value=1", "opt2.Enabled=1", "txtrx0.Text=0", "txtrx0.Enabled=1"};
+    QTest::newRow("set text: typed over through the filter")
+        << "" << QStringList{"settext txtry0 1a2.5"} << "focus txtry0 beeps"
+        << QStringList{"focus=txtry0", "txtry0.Text=12,5", "txtry0.Enabled=1", "beeps=1"};
+    QTest::newRow("set text: a read-only box takes nothing")
+        << "" << QStringList{"settext txtms 99"} << "focus txtms"
+        << QStringList{"focus=txtms", "txtms.Text=", "txtms.Enabled=1"};
+    QTest::newRow("insert text at an offset")
+        << "" << QStringList{"insert txtry0 0 -"} << "txtry0"
+        << QStringList{"txtry0.Text=-15", "txtry0.Enabled=1"};
+    QTest::newRow("toggle an option in a disabled frame: nothing")
+        << "click opt1" << QStringList{"toggle optb"} << "focus optb txtsin"
+        << QStringList{"focus=opt1", "optb.Value=0", "optb.Enabled=0", "txtsin.Text=",
+                       "txtsin.Enabled=0"};
+}
+
+void WindowQtTest::assistiveActionsEnterTheForm() {
+    QFETCH(QString, setup);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, dump);
+    QFETCH(QStringList, expected);
+    formscript::QtDriver driver;
+    run(driver, setup);
+    for (const QString& action : actions) {
+        const QStringList words = action.split(QLatin1Char(' '));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(
+            driver.window().inputWidget(*driver.form().c.find(words[1].toStdString())));
+        QVERIFY(iface);
+        QAccessibleActionInterface* actionInterface = iface->actionInterface();
+        if (words[0] == "toggle")
+            actionInterface->doAction(QAccessibleActionInterface::toggleAction());
+        else if (words[0] == "press")
+            actionInterface->doAction(QAccessibleActionInterface::pressAction());
+        else if (words[0] == "focus")
+            actionInterface->doAction(QAccessibleActionInterface::setFocusAction());
+        else if (words[0] == "settext")
+            iface->setText(QAccessible::Value, words[2]);
+        else if (words[0] == "insert")
+            iface->editableTextInterface()->insertText(words[2].toInt(), words[3]);
+        QCoreApplication::processEvents();
+    }
+    std::ostringstream out;
+    formscript::runLine(driver, "dump " + dump.toStdString(), out);
+    QCOMPARE(QString::fromStdString(out.str()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             expected);
 }
 
 void WindowQtTest::boxesHaveAccessibleNames_data() {

@@ -1,6 +1,7 @@
 #include "window/qt/mainwindow.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -25,6 +26,7 @@
 #include <limits>
 #include <utility>
 
+#include "window/qt/accessible.h"
 #include "window/qt/keys.h"
 #include "window/qt/plotbox.h"
 
@@ -205,6 +207,12 @@ QIcon programIcon() {
 // --- Construction ---------------------------------------------------------------
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
+    // Assistive technologies reach the controls through the form (accessible.h).
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     // A fixed single border: minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -217,6 +225,14 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
     build();
     placeOnScreen();
     refresh();
+    // Qt made interfaces of its own for widgets it announced while they were built,
+    // before the factory could know their controls: they go, and the factory makes
+    // the window's on the next query.
+    std::vector<QObject*> built{this};
+    for (const Entry& entry : entries_) built.insert(built.end(), {entry.widget, entry.input});
+    for (QObject* object : built)
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 MainWindow::~MainWindow() {
@@ -317,12 +333,6 @@ void MainWindow::build() {
         widget->setGeometry(pixelRect(item));
         input->setFocusPolicy(control->tabIndex >= 0 ? Qt::TabFocus : Qt::NoFocus);
         if (!item.accessibleName.empty()) input->setAccessibleName(qs(item.accessibleName));
-        // Assistive technologies press buttons without a mouse or key event.
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            connect(button, &QAbstractButton::clicked, this, [this, control] {
-                if (!syncing_) act([&] { form_.click(*control); });
-            });
-        }
         const std::size_t index = entries_.size();
         Entry entry;
         entry.control = control;
@@ -517,6 +527,41 @@ void MainWindow::handBackSelection(Entry& entry, const QLineEdit& edit) {
 
 void MainWindow::pasteClipboard(TextBox& box) {
     act([&] { form_.paste(box, clipboardText()); });
+}
+
+void MainWindow::assistivePress(Control& control) {
+    act([&] { form_.click(control); });
+}
+
+void MainWindow::assistiveFocus(Control& control) {
+    act([&] { form_.giveFocus(control); });
+}
+
+void MainWindow::assistiveReplace(TextBox& box, int start, int end, const QString& text) {
+    act([&] {
+        form_.giveFocus(box);
+        if (form_.focus() != &box) return;
+        const QString shown = qs(box.Text);
+        const std::size_t from = codePoints(shown, std::min(start, end));
+        const std::size_t to = codePoints(shown, std::max(start, end));
+        form_.select(box, {from, to - from});
+        if (text.isEmpty()) {
+            if (to > from) form_.keyPress(8);
+            return;
+        }
+        for (const char32_t u : text.toUcs4()) form_.keyPress(cp1252Code(u));
+    });
+}
+
+void MainWindow::assistiveSelect(TextBox& box, int start, int end) {
+    act([&] {
+        form_.giveFocus(box);
+        if (form_.focus() != &box) return;
+        const QString shown = qs(box.Text);
+        const std::size_t from = codePoints(shown, std::min(start, end));
+        const std::size_t to = codePoints(shown, std::max(start, end));
+        form_.select(box, {from, to - from});
+    });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

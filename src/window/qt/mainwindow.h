@@ -89,6 +89,20 @@ class MainWindow : public QWidget, public Services {
     // replaces the selection, with no key press.
     void pasteClipboard(TextBox& box);
 
+    // --- An assistive technology's actions (window/qt/accessible.h) ---------------
+    // Each enters the form as the user's matching action, then the widgets are
+    // brought in line. Offsets are UTF-16 indexes into the text the box shows.
+    // Press or toggle: a click.
+    void assistivePress(Control& control);
+    // Focus: the focus moves, with the leave handler of the box that had it.
+    void assistiveFocus(Control& control);
+    // A range of a box's text replaced (set, inserted, deleted): the box takes the
+    // focus, the range is selected and the new text typed over it, one key press a
+    // character through the box's filter; an empty one is a Backspace.
+    void assistiveReplace(TextBox& box, int start, int end, const QString& text);
+    // The caret or selection placed: the box takes the focus, then the selection.
+    void assistiveSelect(TextBox& box, int start, int end);
+
     // --- The form's services ---------------------------------------------------
     // The failure message: critical icon, OK only, modal to the application and
     // owned by this window. The window shows the handler's work so far behind it.

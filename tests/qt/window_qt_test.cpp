@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -601,6 +602,10 @@ void WindowQtTest::accessKeysAreUnderlinedOnlyWhileAltIsHeld() {
 void WindowQtTest::captionsFitTheirPlaces() {
     formscript::QtDriver driver;
     MainWindow& window = driver.window();
+    // Where the test runs with another font configuration, it names the face that the
+    // window must then have found.
+    const QString face = qEnvironmentVariable("BALISTRA_EXPECTED_FACE");
+    if (!face.isEmpty()) QCOMPARE(QFontInfo(window.font()).family(), face);
     // The axis labels and the readout with the captions a calculation gives them.
     run(driver, "click cmdcalcular\nmove Dibu 87.4 0.1");
     const auto inWindow = [&](const QWidget* w, QRect r) {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -61,6 +62,40 @@ int pixels(int twips) {
     return (twips + layout::kTwipsPerPixel / 2) / layout::kTwipsPerPixel;
 }
 
+// The layout is made for the metrics of Liberation Sans (Arial's): this sample of
+// the window's captions is kSampleEms ems wide in it, at its normal width.
+constexpr double kSampleEms = 32.463219;
+const QString& sample() {
+    static const QString text = QStringLiteral(
+        "Posición inicial: Velocidad en el impacto: No realizar gráfica 0123456789,");
+    return text;
+}
+
+// A face that is not Arial-compatible, as where only DejaVu is installed (wider), is
+// narrowed until the sample is no wider than in Liberation Sans at the same stretch,
+// so that every caption keeps to its place. The package depends on the Liberation
+// fonts; this is for a system without them.
+QFont fitted(QFont font) {
+    const QString family = QFontInfo(font).family();
+    if (family == QLatin1String("Liberation Sans") || family == QLatin1String("Arial")) return font;
+    const int wanted = font.stretch() > 0 ? font.stretch() : int(QFont::Unstretched);
+    constexpr int kProbePixels = 1000;  // large, so that rounding does not matter
+    const double target = kSampleEms * kProbePixels * wanted / 100.0;
+    QFont probe = font;
+    probe.setPixelSize(kProbePixels);
+    int stretch = wanted;
+    // The width of a synthesized or condensed face is not quite proportional to the
+    // stretch: a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        probe.setStretch(stretch);
+        const double width = QFontMetricsF(probe).horizontalAdvance(sample());
+        if (width <= target) break;
+        stretch = std::max(1, static_cast<int>(stretch * target / width));
+    }
+    font.setStretch(stretch);
+    return font;
+}
+
 // The window's default font: an Arial-compatible sans at 8 pt, set a little
 // narrower (semi-condensed) so that it takes the widths of the classic 8-pt dialog
 // font that the layout was made with: every caption keeps clear of its box.
@@ -70,7 +105,7 @@ QFont windowFont() {
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8);
     font.setStretch(QFont::SemiCondensed);
-    return font;
+    return fitted(font);
 }
 
 // The axis labels: Arial (or its metric twin) at 6.75 pt, regular.
@@ -79,7 +114,7 @@ QFont axisFont() {
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(6.75);
-    return font;
+    return fitted(font);
 }
 
 // The web address: the window's face at 12 pt, underlined.

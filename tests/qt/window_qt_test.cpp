@@ -674,24 +674,39 @@ void WindowQtTest::plotIsPaintedPixelForPixel() {
     const plot::Surface& surface = window.form().dibu;
     QWidget* canvas = window.inputWidget(window.form().c.Dibu);
     const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const int ratio = qRound(shown.devicePixelRatio());
-    QCOMPARE(shown.size(), QSize(plot::Surface::kImageWidth, plot::Surface::kImageHeight) * ratio);
-    // Every pixel of the drawing is a block of device pixels of exactly its colour:
-    // nothing smoothed at a device pixel ratio above 1.
+    const double ratio = shown.devicePixelRatio();
     int red = 0, black = 0;
-    for (int row = 0; row < plot::Surface::kImageHeight; ++row) {
-        for (int column = 0; column < plot::Surface::kImageWidth; ++column) {
-            const QRgb expected =
-                surface.image()[std::size_t(row) * plot::Surface::kImageWidth + column];
-            red += expected == 0xFF0000u;
-            black += expected == 0u;
-            for (int dy = 0; dy < ratio; ++dy)
-                for (int dx = 0; dx < ratio; ++dx)
-                    if ((shown.pixel(column * ratio + dx, row * ratio + dy) & 0xFFFFFFu) !=
-                        expected)
-                        QFAIL(qPrintable(
-                            QStringLiteral("pixel %1, %2 differs").arg(column).arg(row)));
+    if (ratio == 1) {
+        // Every pixel of the drawing is a pixel of the screen; no second raster.
+        QVERIFY(surface.deviceImage().empty());
+        QCOMPARE(shown.size(), QSize(plot::Surface::kImageWidth, plot::Surface::kImageHeight));
+        for (int row = 0; row < plot::Surface::kImageHeight; ++row) {
+            for (int column = 0; column < plot::Surface::kImageWidth; ++column) {
+                const QRgb expected = surface.pixel(column, row);
+                red += expected == 0xFF0000u;
+                black += expected == 0u;
+                if ((shown.pixel(column, row) & 0xFFFFFFu) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 differs").arg(column).arg(row)));
+            }
         }
+    } else {
+        // Above 1, the trace at the device's resolution, a device pixel for each of
+        // its pixels, nothing smoothed; finer than the logical drawing in blocks.
+        QCOMPARE(surface.deviceRatio(), ratio);
+        QCOMPARE(shown.size(), QSize(surface.deviceWidth(), surface.deviceHeight()));
+        bool finer = false;
+        for (int row = 0; row < surface.deviceHeight(); ++row) {
+            for (int column = 0; column < surface.deviceWidth(); ++column) {
+                const QRgb expected =
+                    surface.deviceImage()[std::size_t(row) * surface.deviceWidth() + column];
+                red += expected == 0xFF0000u;
+                black += expected == 0u;
+                if ((shown.pixel(column, row) & 0xFFFFFFu) != expected)
+                    QFAIL(qPrintable(QStringLiteral("device pixel %1, %2 differs").arg(column).arg(row)));
+                finer = finer || expected != surface.pixel(int(column / ratio), int(row / ratio));
+            }
+        }
+        QVERIFY(finer);
     }
     QVERIFY(red > 0 && black > 0);
     // Borrar erases it on screen too.

@@ -486,6 +486,10 @@ void MainWindow::sync(Entry& entry) {
             syncEnabled(entry, static_cast<const Frame&>(*entry.control).Enabled);
             break;
         case Kind::PictureBox:
+            // The trace is rasterised at the screen's resolution as well (a display
+            // setting of the surface; the logical drawing is unchanged by it).
+            if (form_.dibu.deviceRatio() != std::max(1.0, entry.input->devicePixelRatioF()))
+                form_.dibu.setDeviceRatio(entry.input->devicePixelRatioF());
             static_cast<PlotCanvas*>(entry.input)->setDrawing(form_.dibu);
             syncEnabled(entry, static_cast<const PictureBox&>(*entry.control).Enabled);
             break;

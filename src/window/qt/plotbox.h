@@ -14,7 +14,8 @@
 namespace window::qt {
 
 // The inner area: plot::Surface::kImageWidth x kImageHeight logical pixels, so
-// that a logical pixel is a pixel of the drawing.
+// that a logical pixel is a pixel of the drawing; at a device pixel ratio above 1
+// it shows the surface's device raster, a device pixel for each of its pixels.
 class PlotCanvas : public QWidget {
   public:
     explicit PlotCanvas(QWidget* parent);

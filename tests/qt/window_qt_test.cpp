@@ -512,16 +512,20 @@ void WindowQtTest::longResultsShowTheirStart_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("start");  // how the box's text begins
-    QTest::newRow("converted km/h") << "fill txtkmh 100\nclick cmdigual" << "txtms"
+    QTest::newRow("converted km/h") << "fill txtkmh 100\nclick cmdigual"
+                                    << "txtms"
                                     << "27,7777777777778";
     QTest::newRow("angle of the components 3 and 4")
-        << "click opt1\nfill txtv0x 3\nfill txtv0y 4\ntab" << "txtangulo"
+        << "click opt1\nfill txtv0x 3\nfill txtv0y 4\ntab"
+        << "txtangulo"
         << "53,130102354156";
     QTest::newRow("flight time at 1E18 m/s")
-        << "paste txtvinicial 1E18\nclick Check1\nclick cmdcalcular" << "txtvuelo"
+        << "paste txtvinicial 1E18\nclick Check1\nclick cmdcalcular"
+        << "txtvuelo"
         << "1,76739878323355E+17";
     QTest::newRow("position equation at 1E18 m/s")
-        << "paste txtvinicial 1E18\nclick Check1\nclick cmdcalcular" << "txtrfinal"
+        << "paste txtvinicial 1E18\nclick Check1\nclick cmdcalcular"
+        << "txtrfinal"
         << "(+5,00000000000001E+17t";
 }
 
@@ -702,7 +706,8 @@ void WindowQtTest::plotIsPaintedPixelForPixel() {
                 red += expected == 0xFF0000u;
                 black += expected == 0u;
                 if ((shown.pixel(column, row) & 0xFFFFFFu) != expected)
-                    QFAIL(qPrintable(QStringLiteral("device pixel %1, %2 differs").arg(column).arg(row)));
+                    QFAIL(qPrintable(
+                        QStringLiteral("device pixel %1, %2 differs").arg(column).arg(row)));
                 finer = finer || expected != surface.pixel(int(column / ratio), int(row / ratio));
             }
         }
@@ -757,13 +762,19 @@ void WindowQtTest::assistiveActionsEnterTheForm_data() {
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("toggle an option: its click runs, the group holds")
         << "" << QStringList{"toggle opt1"} << "focus opt1 opt2 txtv0x"
-        << QStringList{"focus=opt1", "opt1.Value=1", "opt1.Enabled=1", "opt2.Value=0",
+        << QStringList{"focus=opt1",     "opt1.Value=1", "opt1.Enabled=1",  "opt2.Value=0",
                        "opt2.Enabled=1", "txtv0x.Text=", "txtv0x.Enabled=1"};
     QTest::newRow("toggle the check box: Calcular skips the plot")
         << "" << QStringList{"toggle Check1", "press cmdcalcular"} << "Check1 txtvuelo plot"
-        << QStringList{"Check1.Value=1", "txtvuelo.Text=5,82750274959999", "txtvuelo.Enabled=1",
-                       "plot.ScaleWidth=48.74995803833008", "plot.ScaleHeight=25.95013427734375",
-                       "plot.points=0", "plot.red=0", "plot.first=", "plot.last="};
+        << QStringList{"Check1.Value=1",
+                       "txtvuelo.Text=5,82750274959999",
+                       "txtvuelo.Enabled=1",
+                       "plot.ScaleWidth=48.74995803833008",
+                       "plot.ScaleHeight=25.95013427734375",
+                       "plot.points=0",
+                       "plot.red=0",
+                       "plot.first=",
+                       "plot.last="};
     QTest::newRow("press Calcular: the leave handler of the component box first")
         << "click opt1\nfill txtv0x 3\nfill txtv0y 4" << QStringList{"press cmdcalcular"}
         << "focus txtvinicial messages"
@@ -772,21 +783,21 @@ void WindowQtTest::assistiveActionsEnterTheForm_data() {
     QTest::newRow("focus: the leave handler runs, no click")
         << "click opt1\nfill txtv0x 3\nfill txtv0y 4" << QStringList{"focus txtrx0"}
         << "focus txtvinicial opt2 txtrx0"
-        << QStringList{"focus=txtrx0", "txtvinicial.Text=5", "txtvinicial.Enabled=1",
-                       "opt2.Value=1", "opt2.Enabled=1", "txtrx0.Text=0", "txtrx0.Enabled=1"};
+        << QStringList{"focus=txtrx0",    "txtvinicial.Text=5", "txtvinicial.Enabled=1",
+                       "opt2.Value=1",    "opt2.Enabled=1",     "txtrx0.Text=0",
+                       "txtrx0.Enabled=1"};
     QTest::newRow("set text: typed over through the filter")
         << "" << QStringList{"settext txtry0 1a2.5"} << "focus txtry0 beeps"
         << QStringList{"focus=txtry0", "txtry0.Text=12,5", "txtry0.Enabled=1", "beeps=1"};
     QTest::newRow("set text: a read-only box takes nothing")
         << "" << QStringList{"settext txtms 99"} << "focus txtms"
         << QStringList{"focus=txtms", "txtms.Text=", "txtms.Enabled=1"};
-    QTest::newRow("insert text at an offset")
-        << "" << QStringList{"insert txtry0 0 -"} << "txtry0"
-        << QStringList{"txtry0.Text=-15", "txtry0.Enabled=1"};
+    QTest::newRow("insert text at an offset") << "" << QStringList{"insert txtry0 0 -"} << "txtry0"
+                                              << QStringList{"txtry0.Text=-15", "txtry0.Enabled=1"};
     QTest::newRow("toggle an option in a disabled frame: nothing")
         << "click opt1" << QStringList{"toggle optb"} << "focus optb txtsin"
-        << QStringList{"focus=opt1", "optb.Value=0", "optb.Enabled=0", "txtsin.Text=",
-                       "txtsin.Enabled=0"};
+        << QStringList{"focus=opt1", "optb.Value=0", "optb.Enabled=0",
+                       "txtsin.Text=", "txtsin.Enabled=0"};
 }
 
 void WindowQtTest::assistiveActionsEnterTheForm() {

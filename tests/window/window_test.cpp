@@ -126,7 +126,9 @@ struct Caret {
     std::size_t start, length;
 };
 
-void PrintTo(const Caret& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Caret& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CaretStory : public testing::TestWithParam<Caret> {};
 
@@ -149,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         Caret{"CalcularEquationOverASelection",
               "set txtvfinal abc\nclick txtrfinal\ntab\nclick cmdcalcular", "txtvfinal", 0, 0},
         Caret{"SineRangeCheckReplacesTheTyped5", "click optb\nfill txtsin 5\ntab", "txtsin", 0, 0},
-        Caret{"ComponentConversionWritesTheSpeed",
-              "click opt1\nfill txtv0x 3\nfill txtv0y 4\ntab", "txtvinicial", 0, 0},
+        Caret{"ComponentConversionWritesTheSpeed", "click opt1\nfill txtv0x 3\nfill txtv0y 4\ntab",
+              "txtvinicial", 0, 0},
         Caret{"ScriptSetIsCode", "click txtry0\nset txtry0 1234", "txtry0", 0, 0},
         Caret{"TypingLeavesTheCaretAfterTheText", "fill txtry0 123", "txtry0", 3, 0},
         Caret{"TabSelectsAll", "click txtrx0\ntab", "txtry0", 0, 2},

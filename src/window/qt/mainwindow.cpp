@@ -300,11 +300,12 @@ void MainWindow::build() {
                 // Only what the box does by itself comes back: a key without a
                 // character, a click or drag that places the caret.
                 const std::size_t index = entries_.size();
-                connect(edit, &QLineEdit::textEdited, this, [this, &box, index](const QString& text) {
-                    if (syncing_) return;
-                    box.Text = text.toStdString();
-                    entries_[index].shownText = box.Text;
-                });
+                connect(edit, &QLineEdit::textEdited, this,
+                        [this, &box, index](const QString& text) {
+                            if (syncing_) return;
+                            box.Text = text.toStdString();
+                            entries_[index].shownText = box.Text;
+                        });
                 connect(edit, &QLineEdit::cursorPositionChanged, this,
                         [this, index, edit] { handBackSelection(entries_[index], *edit); });
                 connect(edit, &QLineEdit::selectionChanged, this,

@@ -7,7 +7,7 @@
 # Included from the top-level CMakeLists.txt after project(), so the version,
 # description and homepage come from there. The runtime dependencies (Qt and
 # the C++ runtime) are worked out by dpkg-shlibdeps (Debian package dpkg-dev)
-# from the installed executable.
+# from the installed executable; the fonts the layout is made for are named here.
 
 set(CPACK_PACKAGE_NAME "balistra")
 set(CPACK_PACKAGE_VENDOR "The Balistra developers")
@@ -36,6 +36,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)   # balistra_<version>-1_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's layout is made for the metrics of Liberation Sans (Arial's); without
+# it the binding narrows whatever face the system has. dpkg-shlibdeps's libraries
+# are added to this list.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 # The DEB generator installs under /usr by itself.
 
 # Without dpkg-shlibdeps CPack quietly makes a package with no Depends line.

@@ -10,6 +10,7 @@ out="$BUILD/bench"
 "$out/bench_export"
 if [ -x "$out/bench_paint" ]; then
     "$out/bench_paint"
+    "$out/bench_typing"
     "$out/bench_startup"
 fi
 if [ -x "$out/bench_chart" ]; then

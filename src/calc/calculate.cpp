@@ -27,7 +27,7 @@ void applyDefaults(window::Controls& c) {
         {c.txtvinicial, "0"}, {c.txtangulo, "0"},
     };
     for (const Default& d : defaults)
-        if (d.box.Text.empty()) d.box.Text = d.text;
+        if (d.box.Text.empty()) d.box.setText(d.text);
 }
 
 void deriveCoefficients(window::Controls& c, EstadoCalculo& e) {
@@ -94,14 +94,14 @@ void writeEquations(window::Controls& c, const EstadoCalculo& e) {
     const std::string tRy0 = constantTerm(e.ry0);
     const std::string tRy1 = term(e.ry1, sRy1, kT);
     const std::string tRy2 = term(e.ry2, sRy2, kT2);
-    c.txtrfinal.Text = "(" + tRx0 + tRx1 + tRx2 + kSeparator + tRy0 + tRy1 + tRy2 + ")";
+    c.txtrfinal.setText("(" + tRx0 + tRx1 + tRx2 + kSeparator + tRy0 + tRy1 + tRy2 + ")");
 
     const std::string sVx1 = signText(e.vx1), sVy1 = signText(e.vy1);
     const std::string tVx0 = constantTerm(e.vx0);
     const std::string tVx1 = term(e.vx1, sVx1, kT);
     const std::string tVy0 = constantTerm(e.vy0);
     const std::string tVy1 = term(e.vy1, sVy1, kT);
-    c.txtvfinal.Text = "(" + tVx0 + tVx1 + kSeparator + tVy0 + tVy1 + ")";
+    c.txtvfinal.setText("(" + tVx0 + tVx1 + kSeparator + tVy0 + tVy1 + ")");
 }
 
 namespace {
@@ -134,21 +134,21 @@ void writeResults(window::Controls& c, EstadoCalculo& e) {
     e.t2 = root(e, false);
     const double t = e.t1.num() > 0 ? e.t1.num() : e.t2.num();
 
-    c.txtalcance.Text = checked::text(quadratic(e.rx0.num(), e.rx1.num(), e.rx2.num(), t));
-    c.txtvuelo.Text = checked::text(t);
+    c.txtalcance.setText(checked::text(quadratic(e.rx0.num(), e.rx1.num(), e.rx2.num(), t)));
+    c.txtvuelo.setText(checked::text(t));
     c.txtmin.Text =
         numtext::format(div(checked::number(c.txtvuelo.Text), 60.0), numtext::Pattern::Minutes);
 
     e.tmax = div(e.vy0.num(), checked::neg(e.vy1.num()));
     const double tmax = e.tmax.num();
-    c.txtaltura.Text = checked::text(quadratic(e.ry0.num(), e.ry1.num(), e.ry2.num(), tmax));
+    c.txtaltura.setText(checked::text(quadratic(e.ry0.num(), e.ry1.num(), e.ry2.num(), tmax)));
 
-    c.txtvimpactox.Text = checked::text(add(mul(e.vx1.num(), t), e.vx0.num()));
-    c.txtvimpactoy.Text = checked::text(add(mul(e.vy1.num(), t), e.vy0.num()));
+    c.txtvimpactox.setText(checked::text(add(mul(e.vx1.num(), t), e.vx0.num())));
+    c.txtvimpactoy.setText(checked::text(add(mul(e.vy1.num(), t), e.vy0.num())));
 
     const double x = checked::number(c.txtvimpactox.Text);
     const double y = checked::number(c.txtvimpactoy.Text);
-    c.txtmodulo.Text = checked::text(checked::sqrt(add(mul(y, y), mul(x, x))));
+    c.txtmodulo.setText(checked::text(checked::sqrt(add(mul(y, y), mul(x, x)))));
 }
 
 }  // namespace calc

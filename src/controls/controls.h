@@ -65,6 +65,15 @@ struct TextBox : Control {
     Align align = Align::Right;
     bool filtered = false;  // its key presses go through the numeric keystroke filter
     Selection sel;
+
+    // Text written by code (a handler, a script's `set`), never by the user's
+    // editing: the caret goes to the start with nothing selected, where the classic
+    // edit control puts it, so that a box too narrow for its text shows how the text
+    // begins ("1,76739878323355E+17", not "323355E+17").
+    void setText(std::string text) {
+        Text = std::move(text);
+        sel = {};
+    }
 };
 
 struct Label : Control {

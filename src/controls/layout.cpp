@@ -92,7 +92,7 @@ std::vector<Item> build() {
     }
 
     // The velocity row.
-    t.push_back(control(Kind::Frame, "Frame1", kWindow, 0, 600, 6135, 450));
+    t.push_back(control(Kind::Frame, "Frame1", kWindow, 0, 600, 6135, 450, "Velocidad inicial"));
     t.push_back(control(Kind::OptionButton, "opt1", "Frame1", 120, 120, 245, 300,
                         "Velocidad inicial por componentes"));
     t.push_back(label("Label10", "Frame1", 360, 120, 1185, 195, "Velocidad inicial:"));
@@ -106,7 +106,7 @@ std::vector<Item> build() {
     t.push_back(label("Label16", "Frame1", 5790, 225, 270, 195, "m/s"));
 
     // The direction row.
-    t.push_back(control(Kind::Frame, "Frame2", kWindow, 0, 1080, 6135, 450));
+    t.push_back(control(Kind::Frame, "Frame2", kWindow, 0, 1080, 6135, 450, "Dirección"));
     t.push_back(control(Kind::OptionButton, "opta", "Frame2", 120, 120, 245, 300,
                         "Dirección por el ángulo"));
     t.push_back(label("Label7", "Frame2", 360, 120, 1740, 195, "Ángulo con la horizontal:"));

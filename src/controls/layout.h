@@ -49,8 +49,9 @@ struct Item {
     Align align = Align::Left;
     FontRole font = FontRole::Default;
     Sizing sizing = Sizing::Fixed;
-    // The name a screen reader gives the control (boxes, option buttons and the
-    // plot, which show no text of their own); empty where its caption says it.
+    // The name a screen reader gives the control (boxes, option buttons, the plot
+    // and the frames that group the options, which show no text of their own);
+    // empty where its caption says it.
     std::string_view accessibleName;
     bool border = false;    // a single-line border (the pointer readout)
     bool wordWrap = false;  // a fixed-size caption broken onto several lines

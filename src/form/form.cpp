@@ -144,6 +144,11 @@ void Form1::click(Control& control) {
     }
 }
 
+void Form1::giveFocus(Control& control) {
+    if (busy() || !Controls::canFocus(control)) return;
+    moveFocus(&control);
+}
+
 void Form1::tab(bool forward) {
     if (busy()) return;
     Control* next = nextInOrder(focus_, forward);

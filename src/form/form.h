@@ -98,6 +98,10 @@ public:
     void mouseMove(Control& control, float x = 0, float y = 0);
     // Text put into a box by a paste or drop, with no key-press event.
     void paste(TextBox& box, std::string_view text);
+    // The focus moved to a control by other means than a click, Tab or an access
+    // key (an assistive technology's focus action): the leave handler of the box
+    // that had it runs; no click runs, and a box keeps its caret and selection.
+    void giveFocus(Control& control);
     // Where a screen binding lets the widget edit: the caret and selection it shows.
     void select(TextBox& box, Selection selection) { box.sel = selection; }
     // An editing command on a box, as its menu or Ctrl+X, Ctrl+C, Ctrl+V give it.

@@ -53,7 +53,7 @@ void enterSineCosineMode(window::Controls& c) {
 void checkRange(window::TextBox& box, std::string_view replacement) {
     if (box.Text.empty()) return;
     const double v = checked::number(box.Text);
-    if (v < -1 || v > 1) box.Text = replacement;
+    if (v < -1 || v > 1) box.setText(std::string(replacement));
 }
 
 namespace {
@@ -80,7 +80,7 @@ void convertComponents(window::Controls& c, window::TextBox& left, std::string_v
     // that overflows stops the handler at that step: what the earlier steps wrote stays, nothing
     // later is written.
     try {
-        if (checked::number(left.Text) == 0) c.txtangulo.Text = axisAngle;
+        if (checked::number(left.Text) == 0) c.txtangulo.setText(std::string(axisAngle));
         if (c.txtv0x.Text.empty() || c.txtv0y.Text.empty()) return;
         const double x = checked::number(c.txtv0x.Text);
         if (x == 0) return;
@@ -91,10 +91,10 @@ void convertComponents(window::Controls& c, window::TextBox& left, std::string_v
         using checked::mul;
         const double p = div(mul(y, window::kPi), 180.0);
         const double q = div(mul(x, window::kPi), 180.0);
-        c.txtangulo.Text = numtext::write(div(mul(checked::atan(div(p, q)), 180.0), window::kPi));
+        c.txtangulo.setText(numtext::write(div(mul(checked::atan(div(p, q)), 180.0), window::kPi)));
         c.setValue(c.opta, true);
         c.Frame2.Enabled = true;
-        c.txtvinicial.Text = numtext::write(speedOf(x, y));
+        c.txtvinicial.setText(numtext::write(speedOf(x, y)));
         c.setValue(c.opt2, true);
     } catch (const report::Failure&) {
         // The handler stops here; see above.
@@ -103,7 +103,7 @@ void convertComponents(window::Controls& c, window::TextBox& left, std::string_v
 
 void convertSpeed(window::Controls& c) {
     if (c.txtkmh.Text.empty()) return;
-    c.txtms.Text = numtext::write(checked::div(checked::number(c.txtkmh.Text), 3.6));
+    c.txtms.setText(numtext::write(checked::div(checked::number(c.txtkmh.Text), 3.6)));
 }
 
 }  // namespace input

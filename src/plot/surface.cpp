@@ -55,6 +55,7 @@ void Surface::Cls() {
     points_ = 0;
     red_ = 0;
     std::fill(image_.begin(), image_.end(), kBackground);
+    std::fill(device_.begin(), device_.end(), kBackground);
     ++revision_;
 }
 
@@ -82,6 +83,47 @@ void Surface::PSet(float x, float y, std::int32_t color) {
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c)
             image_[static_cast<std::size_t>(r) * kImageWidth + static_cast<std::size_t>(c)] = value;
+    if (!device_.empty()) putDevice(x * columnsPerUnit_, y * rowsPerUnit_, width, value);
+    ++revision_;
+}
+
+void Surface::putDevice(double cx, double cy, int drawWidth, std::uint32_t value) {
+    const int column = std::min(static_cast<int>(cx * deviceRatio_), deviceWidth_ - 1);
+    const int row = std::min(static_cast<int>(cy * deviceRatio_), deviceHeight_ - 1);
+    const int width = std::max(1, static_cast<int>(std::lround(drawWidth * deviceRatio_)));
+    const int before = (width - 1) / 2, after = width / 2;
+    const int left = std::max(column - before, 0),
+              right = std::min(column + after, deviceWidth_ - 1);
+    const int top = std::max(row - before, 0), bottom = std::min(row + after, deviceHeight_ - 1);
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            device_[static_cast<std::size_t>(r) * static_cast<std::size_t>(deviceWidth_) +
+                    static_cast<std::size_t>(c)] = value;
+}
+
+void Surface::setDeviceRatio(double ratio) {
+    if (!(ratio > 1)) {
+        deviceRatio_ = 1;
+        deviceWidth_ = deviceHeight_ = 0;
+        device_.clear();
+        ++revision_;
+        return;
+    }
+    if (ratio == deviceRatio_) return;
+    deviceRatio_ = ratio;
+    deviceWidth_ = static_cast<int>(std::lround(kImageWidth * ratio));
+    deviceHeight_ = static_cast<int>(std::lround(kImageHeight * ratio));
+    device_.assign(static_cast<std::size_t>(deviceWidth_) * static_cast<std::size_t>(deviceHeight_),
+                   kBackground);
+    // What is drawn already, each logical pixel a block of device pixels.
+    for (int r = 0; r < deviceHeight_; ++r) {
+        const int row = std::min(static_cast<int>(r / ratio), kImageHeight - 1);
+        for (int c = 0; c < deviceWidth_; ++c) {
+            const int column = std::min(static_cast<int>(c / ratio), kImageWidth - 1);
+            device_[static_cast<std::size_t>(r) * static_cast<std::size_t>(deviceWidth_) +
+                    static_cast<std::size_t>(c)] = pixel(column, row);
+        }
+    }
     ++revision_;
 }
 
@@ -104,6 +146,12 @@ void Surface::PSetMany(const float* x, const float* y, const std::uint8_t* red, 
         if (pixel < 0) continue;
         image_[static_cast<std::size_t>(pixel)] = colours[isRed];
         drawn = true;
+    }
+    if (drawn && !device_.empty()) {
+        // A second pass, so that the logical raster's loop stays as it is at ratio 1.
+        for (std::size_t i = 0; i < count; ++i)
+            if (pixelOf(x[i], y[i]) >= 0)
+                putDevice(x[i] * columnsPerUnit_, y[i] * rowsPerUnit_, 1, colours[red[i] != 0]);
     }
     red_ += reds;
     if (drawn) ++revision_;

@@ -70,6 +70,21 @@ class Surface {
     // integer.
     double columnsPerUnit() const { return columnsPerUnit_; }
     double rowsPerUnit() const { return rowsPerUnit_; }
+    // A second raster of the same drawing at a screen's device pixel ratio above 1,
+    // so that a screen with more pixels than the logical ones shows the trace as
+    // finely as it can: each point at its own device pixel (column floor(X *
+    // columnsPerUnit() * ratio), row likewise, for a point inside by the pixel rule),
+    // a square of round(DrawWidth * ratio) device pixels placed as a logical one is.
+    // The logical image stays exactly as it is. Setting a new ratio starts the device
+    // raster from the logical image, each logical pixel a block; the points drawn
+    // after it take their own places. A ratio of 1 or below keeps no device raster.
+    void setDeviceRatio(double ratio);
+    double deviceRatio() const { return deviceRatio_; }
+    int deviceWidth() const { return deviceWidth_; }
+    int deviceHeight() const { return deviceHeight_; }
+    // deviceWidth() x deviceHeight() pixels as image() holds them; empty at ratio 1.
+    const std::vector<std::uint32_t>& deviceImage() const { return device_; }
+
     // What was drawn since the drawing was last erased.
     std::uint64_t points() const { return points_; }
     std::uint64_t redPoints() const { return red_; }
@@ -83,6 +98,8 @@ class Surface {
   private:
     // The pixel of a point, row * kImageWidth + column, or -1 outside.
     std::ptrdiff_t pixelOf(float x, float y) const;
+    // A point inside, at logical pixel coordinates cx, cy, into the device raster.
+    void putDevice(double cx, double cy, int drawWidth, std::uint32_t value);
 
     float scaleWidth_ = kInitialWidth;
     float scaleHeight_ = kInitialHeight;
@@ -95,6 +112,9 @@ class Surface {
     std::vector<std::uint32_t> image_ =
         std::vector<std::uint32_t>(std::size_t{kImageWidth} * kImageHeight, kBackground);
     std::uint64_t revision_ = 0;
+    double deviceRatio_ = 1;
+    int deviceWidth_ = 0, deviceHeight_ = 0;
+    std::vector<std::uint32_t> device_;
 };
 
 }  // namespace plot

@@ -1,10 +1,12 @@
 #include "qt/mainwindow.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProxyStyle>
 #include <QScreen>
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <limits>
 #include <utility>
 
+#include "qt/accessible.h"
 #include "qt/keys.h"
 #include "qt/plotbox.h"
 
@@ -34,9 +38,58 @@ namespace {
 // Marks a widget kept enabled (and painted disabled) because it has the focus
 // while its control is disabled.
 constexpr char kHeldProperty[] = "balistraHeldFocus";
+// On the window while Alt is held: the access keys' underlines show.
+constexpr char kAltHeldProperty[] = "balistraAltHeld";
+
+// The application's style, except that the access keys of the buttons are underlined
+// only while Alt is held, as the common desktops show them by default: "&=" would
+// otherwise read as a triple bar.
+class AccessKeyStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_UnderlineShortcut)
+            return widget && widget->window()->property(kAltHeldProperty).toBool() ? 1 : 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 QString qs(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The layout is made for the metrics of Liberation Sans (Arial's): this sample of
+// the window's captions is kSampleEms ems wide in it, at its normal width.
+constexpr double kSampleEms = 32.463219;
+const QString& sample() {
+    static const QString text = QStringLiteral(
+        "Posición inicial: Velocidad en el impacto: No realizar gráfica 0123456789,");
+    return text;
+}
+
+// A face that is not Arial-compatible, as where only DejaVu is installed (wider), is
+// narrowed until the sample is no wider than in Liberation Sans at the same stretch,
+// so that every caption keeps to its place. The package depends on the Liberation
+// fonts; this is for a system without them.
+QFont fitted(QFont font) {
+    const QString family = QFontInfo(font).family();
+    if (family == QLatin1String("Liberation Sans") || family == QLatin1String("Arial")) return font;
+    const int wanted = font.stretch() > 0 ? font.stretch() : int(QFont::Unstretched);
+    constexpr int kProbePixels = 1000;  // large, so that rounding does not matter
+    const double target = kSampleEms * kProbePixels * wanted / 100.0;
+    QFont probe = font;
+    probe.setPixelSize(kProbePixels);
+    int stretch = wanted;
+    // The width of a synthesized or condensed face is not quite proportional to the
+    // stretch: a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        probe.setStretch(stretch);
+        const double width = QFontMetricsF(probe).horizontalAdvance(sample());
+        if (width <= target) break;
+        stretch = std::max(1, static_cast<int>(stretch * target / width));
+    }
+    font.setStretch(stretch);
+    return font;
 }
 
 // The window's default font: an Arial-compatible sans at 8 pt, set a little
@@ -48,7 +101,7 @@ QFont windowFont() {
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8);
     font.setStretch(QFont::SemiCondensed);
-    return font;
+    return fitted(font);
 }
 
 // The axis labels: Arial (or its metric twin) at 6.75 pt, regular.
@@ -57,7 +110,7 @@ QFont axisFont() {
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(6.75);
-    return font;
+    return fitted(font);
 }
 
 // The web address: the window's face at 12 pt, underlined.
@@ -180,6 +233,12 @@ QIcon programIcon() {
 // --- Construction ---------------------------------------------------------------
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
+    // Assistive technologies reach the controls through the form (accessible.h).
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     // A fixed single border: minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -192,6 +251,14 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
     build();
     placeOnScreen();
     refresh();
+    // Qt made interfaces of its own for widgets it announced while they were built,
+    // before the factory could know their controls: they go, and the factory makes
+    // the window's on the next query.
+    std::vector<QObject*> built{this};
+    for (const Entry& entry : entries_) built.insert(built.end(), {entry.widget, entry.input});
+    for (QObject* object : built)
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 MainWindow::~MainWindow() {
@@ -201,6 +268,8 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::build() {
+    accessKeyStyle_ = new AccessKeyStyle;
+    accessKeyStyle_->setParent(this);
     QHash<QString, QWidget*> frames;
     for (const layout::Item& item : layout::items()) {
         if (item.kind == Kind::Line) continue;  // painted on the background
@@ -221,13 +290,17 @@ void MainWindow::build() {
                 edit->setAcceptDrops(false);
                 // Only what the box does by itself comes back: a key without a
                 // character, a click or drag that places the caret.
-                connect(edit, &QLineEdit::textEdited, this, [this, &box](const QString& text) {
-                    if (!syncing_) box.Text = text.toStdString();
-                });
+                const std::size_t index = entries_.size();
+                connect(edit, &QLineEdit::textEdited, this,
+                        [this, &box, index](const QString& text) {
+                            if (syncing_) return;
+                            box.Text = text.toStdString();
+                            entries_[index].shownText = box.Text;
+                        });
                 connect(edit, &QLineEdit::cursorPositionChanged, this,
-                        [this, &box, edit] { handBackSelection(box, *edit); });
+                        [this, index, edit] { handBackSelection(entries_[index], *edit); });
                 connect(edit, &QLineEdit::selectionChanged, this,
-                        [this, &box, edit] { handBackSelection(box, *edit); });
+                        [this, index, edit] { handBackSelection(entries_[index], *edit); });
                 widget = edit;
                 break;
             }
@@ -251,6 +324,7 @@ void MainWindow::build() {
                 auto* button =
                     new QPushButton(qs(static_cast<CommandButton&>(*control).caption), parent);
                 button->setAutoDefault(false);
+                button->setStyle(accessKeyStyle_);
                 widget = button;
                 break;
             }
@@ -286,14 +360,13 @@ void MainWindow::build() {
         widget->setGeometry(pixelRectOf(item));
         input->setFocusPolicy(control->tabIndex >= 0 ? Qt::TabFocus : Qt::NoFocus);
         if (!item.accessibleName.empty()) input->setAccessibleName(qs(item.accessibleName));
-        // Assistive technologies press buttons without a mouse or key event.
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            connect(button, &QAbstractButton::clicked, this, [this, control] {
-                if (!syncing_) act([&] { form_.click(*control); });
-            });
-        }
         const std::size_t index = entries_.size();
-        entries_.push_back({control, &item, widget, input});
+        Entry entry;
+        entry.control = control;
+        entry.item = &item;
+        entry.widget = widget;
+        entry.input = input;
+        entries_.push_back(std::move(entry));
         byWidget_.insert(widget, index);
         byWidget_.insert(input, index);
         widget->installEventFilter(this);
@@ -363,16 +436,25 @@ void MainWindow::sync(Entry& entry) {
         case Kind::TextBox: {
             const auto& box = static_cast<const TextBox&>(*entry.control);
             auto* edit = static_cast<QLineEdit*>(entry.widget);
-            const QString text = qs(box.Text);
-            if (edit->text() != text) edit->setText(text);
+            const bool textChanged = !entry.shown || box.Text != entry.shownText;
+            if (textChanged) {
+                edit->setText(qs(box.Text));
+                entry.shownText = box.Text;
+            }
+            if (textChanged || box.sel.start != entry.shownSel.start ||
+                box.sel.length != entry.shownSel.length)
+                showSelection(entry);
+            entry.shown = true;
             syncEnabled(entry, box.Enabled);
             break;
         }
         case Kind::Label: {
             auto* label = static_cast<QLabel*>(entry.widget);
-            const QString caption = qs(static_cast<const Label&>(*entry.control).Caption);
-            if (label->text() == caption) break;
-            label->setText(caption);
+            const std::string& caption = static_cast<const Label&>(*entry.control).Caption;
+            if (entry.shown && caption == entry.shownText) break;
+            entry.shown = true;
+            entry.shownText = caption;
+            label->setText(qs(caption));
             // The left and top edges stay.
             label->resize(labelSize(*label, *entry.item));
             break;
@@ -396,6 +478,10 @@ void MainWindow::sync(Entry& entry) {
             syncEnabled(entry, static_cast<const Frame&>(*entry.control).Enabled);
             break;
         case Kind::PictureBox:
+            // The trace is rasterised at the screen's resolution as well (a display
+            // setting of the surface; the logical drawing is unchanged by it).
+            if (form_.dibu.deviceRatio() != std::max(1.0, entry.input->devicePixelRatioF()))
+                form_.dibu.setDeviceRatio(entry.input->devicePixelRatioF());
             static_cast<PlotCanvas*>(entry.input)->setDrawing(form_.dibu);
             syncEnabled(entry, static_cast<const PictureBox&>(*entry.control).Enabled);
             break;
@@ -417,24 +503,41 @@ void MainWindow::syncEnabled(Entry& entry, bool own) {
     entry.widget->setEnabled(own || hold);
 }
 
+void MainWindow::showFocus() {
+    // The control with the focus always shows the style's focus indicator. Qt shows
+    // it only after a Tab or a shortcut that Qt itself handled, and clears the mark
+    // when the window is shown or activated; here the form moves the focus.
+    if (testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* focus = focusWidget()) focus->update();
+    if (auto* canvas = dynamic_cast<PlotCanvas*>(focusWidget())) canvas->parentWidget()->update();
+}
+
 void MainWindow::syncFocus() {
+    showFocus();
     Control* focus = form_.focus();
     QWidget* wanted = focus ? inputWidget(*focus) : nullptr;
-    if (!wanted) return;
+    if (!wanted || focusWidget() == wanted) return;
     // Not a Tab reason: a line edit would select all of its text by itself.
-    if (focusWidget() != wanted) wanted->setFocus(Qt::OtherFocusReason);
-    if (focus->kind != Kind::TextBox) return;
-    const auto& box = static_cast<const TextBox&>(*focus);
-    auto* edit = static_cast<QLineEdit*>(wanted);
-    const Selection shown = selectionOf(*edit);
-    if (shown.start == box.sel.start && shown.length == box.sel.length) return;
+    wanted->setFocus(Qt::OtherFocusReason);
+    // The box that had the focus dropped its selection, as a box without the focus
+    // shows none; the box that takes it shows the form's.
+    if (focus->kind == Kind::TextBox) showSelection(entries_[byWidget_.value(wanted)]);
+}
+
+void MainWindow::showSelection(Entry& entry) {
+    const auto& box = static_cast<const TextBox&>(*entry.control);
+    auto* edit = static_cast<QLineEdit*>(entry.widget);
     const QString text = edit->text();
     const int start = utf16Index(text, box.sel.start);
     const int end = utf16Index(text, box.sel.start + box.sel.length);
-    if (end > start)
+    // A box without the focus shows its caret's place (which part of a long text is
+    // in view) and no selection.
+    if (end > start && form_.focus() == &box)
         edit->setSelection(start, end - start);
     else
         edit->setCursorPosition(start);
+    entry.shownSel = box.sel;
 }
 
 // --- From the widgets to the form -------------------------------------------------
@@ -446,16 +549,57 @@ void MainWindow::act(Action&& action) {
     refresh();
 }
 
-void MainWindow::handBackSelection(TextBox& box, const QLineEdit& edit) {
+void MainWindow::handBackSelection(Entry& entry, const QLineEdit& edit) {
+    auto& box = static_cast<TextBox&>(*entry.control);
     if (syncing_ || form_.busy() || form_.focus() != &box) return;
     form_.select(box, selectionOf(edit));
+    entry.shownSel = box.sel;
 }
 
 void MainWindow::pasteClipboard(TextBox& box) {
     act([&] { form_.paste(box, clipboardText()); });
 }
 
+void MainWindow::assistivePress(Control& control) {
+    act([&] { form_.click(control); });
+}
+
+void MainWindow::assistiveFocus(Control& control) {
+    act([&] { form_.giveFocus(control); });
+}
+
+void MainWindow::assistiveReplace(TextBox& box, int start, int end, const QString& text) {
+    act([&] {
+        form_.giveFocus(box);
+        if (form_.focus() != &box) return;
+        const QString shown = qs(box.Text);
+        const std::size_t from = codePoints(shown, std::min(start, end));
+        const std::size_t to = codePoints(shown, std::max(start, end));
+        form_.select(box, {from, to - from});
+        if (text.isEmpty()) {
+            if (to > from) form_.keyPress(8);
+            return;
+        }
+        for (const char32_t u : text.toUcs4()) form_.keyPress(cp1252Code(u));
+    });
+}
+
+void MainWindow::assistiveSelect(TextBox& box, int start, int end) {
+    act([&] {
+        form_.giveFocus(box);
+        if (form_.focus() != &box) return;
+        const QString shown = qs(box.Text);
+        const std::size_t from = codePoints(shown, std::min(start, end));
+        const std::size_t to = codePoints(shown, std::max(start, end));
+        form_.select(box, {from, to - from});
+    });
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        if (static_cast<const QKeyEvent&>(*event).key() == Qt::Key_Alt)
+            showAccessKeys(event->type() == QEvent::KeyPress);
+    }
     if (!isUserInput(event->type())) return false;
     // Only the widgets of the controls are watched.
     const auto it = byWidget_.constFind(static_cast<const QWidget*>(watched));
@@ -610,6 +754,20 @@ void MainWindow::boxMenu(TextBox& box, const QPoint& globalPos) {
     if (chosen == cut || chosen == erase) act([&] { form_.paste(box, {}); });
     if (chosen == paste) pasteClipboard(box);
     if (chosen == all) act([&] { form_.select(box, {0, edit::length(box.Text)}); });
+}
+
+void MainWindow::showAccessKeys(bool show) {
+    if (property(kAltHeldProperty).toBool() == show) return;
+    setProperty(kAltHeldProperty, show);
+    for (const Entry& entry : entries_)
+        if (entry.control->kind == Kind::CommandButton) entry.widget->update();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    // Alt released while another window had the keyboard.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) showAccessKeys(false);
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) showFocus();
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {

@@ -3,9 +3,14 @@
 //
 // The binding is thin. Every user action on a widget (a key press, a click, a
 // pointer move, Tab, an access key) is caught by an event filter before Qt acts on
-// it and handed to the form's routing methods; after each action every widget is
-// brought in line with the form (`refresh`). The widgets compute nothing and no
-// number is ever read from them.
+// it and handed to the form's routing methods; after each action the widgets are
+// brought in line with the form (`refresh`). The binding keeps what it last showed
+// of each text and caption, so that only what changed is set again: a box that
+// holds 1 MB is not set again when a key goes to another one. The widgets compute
+// nothing and no number is ever read from them.
+//
+// Every box shows the form's caret: a text that code wrote has it at the start,
+// so a box too narrow for a result shows how the result begins.
 //
 // The focus is the form's. Qt never moves it on its own: the focusable widgets do
 // not take the focus on a click (Qt::TabFocus) and Tab is routed to the form, which
@@ -18,6 +23,9 @@
 //
 // While a handler runs (`Form1::busy`), as when the failure message box runs its
 // own event loop, every user event that reaches the window is dropped.
+//
+// Access keys are underlined only while Alt is held; every control with the focus
+// shows the style's focus indicator.
 //
 // The keys that produce no character (arrows, Home, End, Delete) go to the line
 // edit itself, as do the clicks and drags that place its caret; the box hands its
@@ -39,6 +47,7 @@
 
 class QKeyEvent;
 class QLineEdit;
+class QStyle;
 class QMouseEvent;
 
 namespace window::qt {
@@ -71,13 +80,27 @@ class MainWindow : public QWidget, public Services {
     bool ownEnabled(const Control& control) const;
 
     // Brings every widget in line with the form: texts, captions (labels sized to
-    // their caption grow right and down), flags, values, the drawing, the focus and
-    // the focused box's caret and selection.
+    // their caption grow right and down), flags, values, the drawing, the focus, the
+    // caret of every box and the focused box's selection.
     void refresh();
 
     // A paste into a box from its menu or by Shift+Insert: the clipboard's text
     // replaces the selection, with no key press.
     void pasteClipboard(TextBox& box);
+
+    // --- An assistive technology's actions (window/qt/accessible.h) ---------------
+    // Each enters the form as the user's matching action, then the widgets are
+    // brought in line. Offsets are UTF-16 indexes into the text the box shows.
+    // Press or toggle: a click.
+    void assistivePress(Control& control);
+    // Focus: the focus moves, with the leave handler of the box that had it.
+    void assistiveFocus(Control& control);
+    // A range of a box's text replaced (set, inserted, deleted): the box takes the
+    // focus, the range is selected and the new text typed over it, one key press a
+    // character through the box's filter; an empty one is a Backspace.
+    void assistiveReplace(TextBox& box, int start, int end, const QString& text);
+    // The caret or selection placed: the box takes the focus, then the selection.
+    void assistiveSelect(TextBox& box, int start, int end);
 
     // --- The form's services ---------------------------------------------------
     // The failure message: critical icon, OK only, modal to the application and
@@ -89,6 +112,7 @@ class MainWindow : public QWidget, public Services {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -99,6 +123,11 @@ class MainWindow : public QWidget, public Services {
         const layout::Item* item;
         QWidget* widget;  // placed by the layout
         QWidget* input;   // takes input and focus
+        // What the widget shows, as the binding last set it or the box handed it
+        // back: a text box's Text and caret, a label's Caption.
+        bool shown = false;
+        std::string shownText;
+        Selection shownSel;
     };
 
     void build();
@@ -111,13 +140,19 @@ class MainWindow : public QWidget, public Services {
     bool mousePress(Entry& entry, QMouseEvent& event);
     bool mouseMove(Entry& entry, QMouseEvent& event);
     void boxMenu(TextBox& box, const QPoint& globalPos);
+    // Underlines the buttons' access keys while Alt is held.
+    void showAccessKeys(bool show);
 
     void sync(Entry& entry);
     void syncEnabled(Entry& entry, bool own);
     void syncFocus();
-    void handBackSelection(TextBox& box, const QLineEdit& edit);
+    void showFocus();
+    // Shows a box's caret (and, with the focus, its selection) as the form has it.
+    void showSelection(Entry& entry);
+    void handBackSelection(Entry& entry, const QLineEdit& edit);
 
     Form1 form_;
+    QStyle* accessKeyStyle_ = nullptr;  // the buttons' style, owned by the window
     std::vector<Entry> entries_;
     QHash<const QWidget*, std::size_t> byWidget_;
     // The box that a mouse press was handed on to, until the button is released.

@@ -1,6 +1,8 @@
 #include "qt/plotbox.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace window::qt {
 
@@ -20,13 +22,19 @@ PlotCanvas::PlotCanvas(QWidget* parent)
 void PlotCanvas::setDrawing(const plot::Surface& surface) {
     if (revision_ == surface.revision()) return;
     revision_ = surface.revision();
-    const std::vector<std::uint32_t>& pixels = surface.image();
-    for (int row = 0; row < image_.height(); ++row) {
+    // At a device pixel ratio above 1 the surface keeps a raster at the device's
+    // resolution; at 1, or before it has one for this screen, the logical one.
+    const bool device =
+        !surface.deviceImage().empty() && surface.deviceRatio() == devicePixelRatioF();
+    const int width = device ? surface.deviceWidth() : plot::Surface::kImageWidth;
+    const int height = device ? surface.deviceHeight() : plot::Surface::kImageHeight;
+    const std::vector<std::uint32_t>& pixels = device ? surface.deviceImage() : surface.image();
+    if (image_.size() != QSize(width, height)) image_ = QImage(width, height, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(device ? surface.deviceRatio() : 1.0);
+    for (int row = 0; row < height; ++row) {
         auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
-        const std::uint32_t* from =
-            pixels.data() + static_cast<std::size_t>(row) * plot::Surface::kImageWidth;
-        for (int column = 0; column < image_.width(); ++column)
-            line[column] = 0xFF000000u | from[column];
+        const std::uint32_t* from = pixels.data() + static_cast<std::size_t>(row) * width;
+        for (int column = 0; column < width; ++column) line[column] = 0xFF000000u | from[column];
     }
     update();
 }
@@ -41,10 +49,31 @@ float PlotCanvas::userY(double y, const plot::Surface& surface) {
 
 void PlotCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    // A pixel of the drawing becomes a block of device pixels at a device pixel
-    // ratio above 1: no smoothing, so the points stay sharp.
+    // The device raster is drawn one to one; the logical one, where it must stand in
+    // for it, with each pixel a block: no smoothing, so the points stay sharp.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(rect(), image_);
+}
+
+void PlotCanvas::focusInEvent(QFocusEvent* event) {
+    parentWidget()->update();
+    QWidget::focusInEvent(event);
+}
+
+void PlotCanvas::focusOutEvent(QFocusEvent* event) {
+    parentWidget()->update();
+    QWidget::focusOutEvent(event);
+}
+
+void PlotBox::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (!canvas_->hasFocus()) return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.state |= QStyle::State_HasFocus;
+    option.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 PlotBox::PlotBox(QWidget* parent) : QFrame(parent), canvas_(new PlotCanvas(this)) {

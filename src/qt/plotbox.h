@@ -14,7 +14,8 @@
 namespace window::qt {
 
 // The inner area: plot::Surface::kImageWidth x kImageHeight logical pixels, so
-// that a logical pixel is a pixel of the drawing.
+// that a logical pixel is a pixel of the drawing; at a device pixel ratio above 1
+// it shows the surface's device raster, a device pixel for each of its pixels.
 class PlotCanvas : public QWidget {
   public:
     explicit PlotCanvas(QWidget* parent);
@@ -29,17 +30,24 @@ class PlotCanvas : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     QImage image_;
     std::optional<std::uint64_t> revision_;
 };
 
-// The box itself: the outer size of the layout, with a 2-pixel sunken border.
+// The box itself: the outer size of the layout, with a 2-pixel sunken border, on
+// which the style's focus indicator shows while the drawing area has the focus (so
+// that it hides no point of the drawing).
 class PlotBox : public QFrame {
   public:
     explicit PlotBox(QWidget* parent);
     PlotCanvas* canvas() const { return canvas_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     PlotCanvas* canvas_;

@@ -222,3 +222,72 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<ExtentCase>);
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The device raster: at a ratio above 1 each point takes its own device pixel, round(DrawWidth *
+// ratio) wide; the logical image is the same as without it.
+
+struct DeviceCase {
+    std::string name;
+    double ratio;
+    int drawWidth;
+    float x, y;            // user units, with ScaleWidth 309 and ScaleHeight 221: one unit a pixel
+    int left, top, width;  // the square of device pixels put
+};
+
+class Device : public testing::TestWithParam<DeviceCase> {};
+
+TEST_P(Device, PutsEachPointAtItsOwnDevicePixel) {
+    const DeviceCase& c = GetParam();
+    Surface plain, fine;
+    for (Surface* s : {&plain, &fine}) {
+        s->setScaleWidth(309);
+        s->setScaleHeight(221);
+        s->DrawWidth = c.drawWidth;
+    }
+    fine.setDeviceRatio(c.ratio);
+    ASSERT_EQ(fine.deviceWidth(), static_cast<int>(std::lround(309 * c.ratio)));
+    ASSERT_EQ(fine.deviceHeight(), static_cast<int>(std::lround(221 * c.ratio)));
+    const float x[] = {c.x};
+    const float y[] = {c.y};
+    const std::uint8_t red[] = {1};
+    for (Surface* s : {&plain, &fine}) s->PSetMany(x, y, red, 1);
+    EXPECT_EQ(fine.image(), plain.image());
+    for (int row = 0; row < fine.deviceHeight(); ++row) {
+        for (int column = 0; column < fine.deviceWidth(); ++column) {
+            const bool inside = column >= c.left && column < c.left + c.width && row >= c.top &&
+                                row < c.top + c.width;
+            ASSERT_EQ(fine.deviceImage()[std::size_t(row) * fine.deviceWidth() + column],
+                      inside ? 0xFF0000u : Surface::kBackground)
+                << column << ", " << row;
+        }
+    }
+    fine.Cls();
+    for (std::uint32_t p : fine.deviceImage()) ASSERT_EQ(p, Surface::kBackground);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surface, Device,
+    testing::Values(
+        // 10.6 logical pixels: device column 21, which the logical pixel 10 in blocks would not
+        // use.
+        DeviceCase{"RatioTwoTheSecondHalfOfAPixel", 2, 1, 10.6f, 20.2f, 21, 40, 2},
+        DeviceCase{"RatioTwoTheFirstHalf", 2, 1, 10.2f, 20.7f, 20, 41, 2},
+        DeviceCase{"RatioTwoDrawWidthThree", 2, 3, 10.6f, 20.2f, 19, 38, 6},
+        DeviceCase{"RatioOneAndAHalf", 1.5, 1, 10.5f, 20.0f, 15, 30, 2},
+        DeviceCase{"ClippedAtTheLastDevicePixel", 2, 1, 308.9f, 220.9f, 617, 441, 1}),
+    [](const testing::TestParamInfo<DeviceCase>& info) { return info.param.name; });
+
+TEST(SurfaceDevice, RatioOneKeepsNoSecondRasterAndANewRatioStartsFromTheLogicalImage) {
+    Surface s;
+    s.setScaleWidth(309);
+    s.setScaleHeight(221);
+    s.setDeviceRatio(1);
+    EXPECT_TRUE(s.deviceImage().empty());
+    s.PSet(10.6f, 20.2f, plot::kBlack);
+    s.setDeviceRatio(2);
+    // The point drawn before shows as the block of its logical pixel.
+    EXPECT_EQ(s.deviceImage()[std::size_t(40) * s.deviceWidth() + 20], 0u);
+    EXPECT_EQ(s.deviceImage()[std::size_t(41) * s.deviceWidth() + 21], 0u);
+    EXPECT_EQ(s.deviceImage()[std::size_t(40) * s.deviceWidth() + 22], Surface::kBackground);
+}

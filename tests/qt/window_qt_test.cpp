@@ -4,10 +4,12 @@
 // captions that fit, the plot painted pixel for pixel, accessible names, and two
 // windows side by side.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -111,8 +113,16 @@ class WindowQtTest : public QObject {
     void calcularKeepsTheFocusThroughItsFailingRun();
     void pointerOverThePlotReadsUserUnits_data();
     void pointerOverThePlotReadsUserUnits();
+    void longResultsShowTheirStart_data();
+    void longResultsShowTheirStart();
+    void focusedControlsShowTheFocusIndicator_data();
+    void focusedControlsShowTheFocusIndicator();
+    void accessKeysAreUnderlinedOnlyWhileAltIsHeld();
     void captionsFitTheirPlaces();
     void plotIsPaintedPixelForPixel();
+    void assistiveTechnologiesSeeRadioButtonsInTheirGroups();
+    void assistiveActionsEnterTheForm_data();
+    void assistiveActionsEnterTheForm();
     void boxesHaveAccessibleNames_data();
     void boxesHaveAccessibleNames();
     void twoWindowsAreIndependent();
@@ -498,9 +508,108 @@ void WindowQtTest::pointerOverThePlotReadsUserUnits() {
     QCOMPARE(lblmouse->text(), readout);
 }
 
+void WindowQtTest::longResultsShowTheirStart_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("start");  // how the box's text begins
+    QTest::newRow("converted km/h") << "fill txtkmh 100\nclick cmdigual"
+                                    << "txtms"
+                                    << "27,7777777777778";
+    QTest::newRow("angle of the components 3 and 4")
+        << "click opt1\nfill txtv0x 3\nfill txtv0y 4\ntab"
+        << "txtangulo"
+        << "53,130102354156";
+    QTest::newRow("flight time at 1E18 m/s")
+        << "paste txtvinicial 1E18\nclick Check1\nclick cmdcalcular"
+        << "txtvuelo"
+        << "1,76739878323355E+17";
+    QTest::newRow("position equation at 1E18 m/s")
+        << "paste txtvinicial 1E18\nclick Check1\nclick cmdcalcular"
+        << "txtrfinal"
+        << "(+5,00000000000001E+17t";
+}
+
+void WindowQtTest::longResultsShowTheirStart() {
+    QFETCH(QString, script);
+    QFETCH(QString, box);
+    QFETCH(QString, start);
+    formscript::QtDriver driver;
+    run(driver, script);
+    auto* edit = static_cast<QLineEdit*>(driver.window().widget(box.toStdString()));
+    QVERIFY2(edit->text().startsWith(start), qPrintable(edit->text()));
+    // Too long for the inside of its box (its frame and the line edit's margin of 2
+    // pixels a side), so that only a part can show.
+    const int border = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    QVERIFY(edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width() - 2 * (border + 2));
+    // Code wrote it: the caret at the start, nothing selected, in the form and on screen.
+    const auto& control = *static_cast<window::TextBox*>(driver.form().c.find(box.toStdString()));
+    QCOMPARE(control.sel.start, std::size_t{0});
+    QCOMPARE(control.sel.length, std::size_t{0});
+    QCOMPARE(edit->cursorPosition(), 0);
+    QVERIFY(!edit->hasSelectedText());
+    // Painting scrolls the text so the caret shows; then the character at the box's
+    // inner left edge is the first one.
+    edit->grab();
+    QCOMPARE(edit->cursorPositionAt(QPoint(border + 2, edit->height() / 2)), 0);
+}
+
+void WindowQtTest::focusedControlsShowTheFocusIndicator_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* name : {"txtrx0", "cmdcalcular", "txtalcance", "cmdborrar", "cmdigual", "Dibu",
+                             "opt2", "opta", "Check1"})
+        QTest::newRow(name) << name;
+}
+
+void WindowQtTest::focusedControlsShowTheFocusIndicator() {
+    QFETCH(QString, control);
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    QWidget* widget = window.widget(control.toStdString());
+    // The control as drawn, the window's focus on another one.
+    run(driver, control == "txtrx0" ? "click txtry0" : "click txtrx0");
+    const QImage without = widget->grab().toImage();
+    // Tab until it has the form's focus, as a user reaches it with the keyboard.
+    for (int tabs = 0; focusName() != control && tabs < 40; ++tabs) run(driver, "tab");
+    QCOMPARE(focusName(), control);
+    QVERIFY2(widget->grab().toImage() != without, "the focus does not show");
+    // And the same by a click, where it has one that changes nothing else.
+    if (control == "Dibu" || control.startsWith("txt")) {
+        run(driver, "click txtkmh\nclick " + control);
+        QVERIFY2(widget->grab().toImage() != without, "the focus does not show after a click");
+    }
+}
+
+void WindowQtTest::accessKeysAreUnderlinedOnlyWhileAltIsHeld() {
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    auto* igual = static_cast<QPushButton*>(window.widget("cmdigual"));
+    const QImage plain = igual->grab().toImage();
+    // Without Alt, "&=" shows as a plain "=": as a button captioned "=" alone.
+    QPushButton bare(QStringLiteral("="), &window);
+    bare.setStyle(igual->style());
+    bare.setFont(igual->font());
+    bare.setGeometry(igual->geometry());
+    bare.setFocusPolicy(Qt::NoFocus);
+    QCOMPARE(bare.grab().toImage(), plain);
+    bare.hide();
+
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    QCOMPARE(igual->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, igual), 1);
+    QVERIFY(igual->grab().toImage() != plain);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+    QCOMPARE(igual->grab().toImage(), plain);
+    // The access key works as ever.
+    run(driver, "fill txtkmh 36\nalt =");
+    QCOMPARE(text(window, "txtms"), QStringLiteral("10"));
+}
+
 void WindowQtTest::captionsFitTheirPlaces() {
     formscript::QtDriver driver;
     MainWindow& window = driver.window();
+    // Where the test runs with another font configuration, it names the face that the
+    // window must then have found.
+    const QString face = qEnvironmentVariable("BALISTRA_EXPECTED_FACE");
+    if (!face.isEmpty()) QCOMPARE(QFontInfo(window.font()).family(), face);
     // The axis labels and the readout with the captions a calculation gives them.
     run(driver, "click cmdcalcular\nmove Dibu 87.4 0.1");
     const auto inWindow = [&](const QWidget* w, QRect r) {
@@ -569,24 +678,40 @@ void WindowQtTest::plotIsPaintedPixelForPixel() {
     const plot::Surface& surface = window.form().dibu;
     QWidget* canvas = window.inputWidget(window.form().c.Dibu);
     const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const int ratio = qRound(shown.devicePixelRatio());
-    QCOMPARE(shown.size(), QSize(plot::Surface::kImageWidth, plot::Surface::kImageHeight) * ratio);
-    // Every pixel of the drawing is a block of device pixels of exactly its colour:
-    // nothing smoothed at a device pixel ratio above 1.
+    const double ratio = shown.devicePixelRatio();
     int red = 0, black = 0;
-    for (int row = 0; row < plot::Surface::kImageHeight; ++row) {
-        for (int column = 0; column < plot::Surface::kImageWidth; ++column) {
-            const QRgb expected =
-                surface.image()[std::size_t(row) * plot::Surface::kImageWidth + column];
-            red += expected == 0xFF0000u;
-            black += expected == 0u;
-            for (int dy = 0; dy < ratio; ++dy)
-                for (int dx = 0; dx < ratio; ++dx)
-                    if ((shown.pixel(column * ratio + dx, row * ratio + dy) & 0xFFFFFFu) !=
-                        expected)
-                        QFAIL(qPrintable(
-                            QStringLiteral("pixel %1, %2 differs").arg(column).arg(row)));
+    if (ratio == 1) {
+        // Every pixel of the drawing is a pixel of the screen; no second raster.
+        QVERIFY(surface.deviceImage().empty());
+        QCOMPARE(shown.size(), QSize(plot::Surface::kImageWidth, plot::Surface::kImageHeight));
+        for (int row = 0; row < plot::Surface::kImageHeight; ++row) {
+            for (int column = 0; column < plot::Surface::kImageWidth; ++column) {
+                const QRgb expected = surface.pixel(column, row);
+                red += expected == 0xFF0000u;
+                black += expected == 0u;
+                if ((shown.pixel(column, row) & 0xFFFFFFu) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 differs").arg(column).arg(row)));
+            }
         }
+    } else {
+        // Above 1, the trace at the device's resolution, a device pixel for each of
+        // its pixels, nothing smoothed; finer than the logical drawing in blocks.
+        QCOMPARE(surface.deviceRatio(), ratio);
+        QCOMPARE(shown.size(), QSize(surface.deviceWidth(), surface.deviceHeight()));
+        bool finer = false;
+        for (int row = 0; row < surface.deviceHeight(); ++row) {
+            for (int column = 0; column < surface.deviceWidth(); ++column) {
+                const QRgb expected =
+                    surface.deviceImage()[std::size_t(row) * surface.deviceWidth() + column];
+                red += expected == 0xFF0000u;
+                black += expected == 0u;
+                if ((shown.pixel(column, row) & 0xFFFFFFu) != expected)
+                    QFAIL(qPrintable(
+                        QStringLiteral("device pixel %1, %2 differs").arg(column).arg(row)));
+                finer = finer || expected != surface.pixel(int(column / ratio), int(row / ratio));
+            }
+        }
+        QVERIFY(finer);
     }
     QVERIFY(red > 0 && black > 0);
     // Borrar erases it on screen too.
@@ -595,6 +720,115 @@ void WindowQtTest::plotIsPaintedPixelForPixel() {
     for (int y = 0; y < cleared.height(); ++y)
         for (int x = 0; x < cleared.width(); ++x)
             QCOMPARE(cleared.pixel(x, y) & 0xFFFFFFu, 0xFFFFFFu);
+}
+
+void WindowQtTest::assistiveTechnologiesSeeRadioButtonsInTheirGroups() {
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    const auto of = [&](const char* name) {
+        return QAccessible::queryAccessibleInterface(
+            window.inputWidget(*driver.form().c.find(name)));
+    };
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Balistra by VeLkArO v1.3.29"));
+    // Each pair of option buttons is a group of radio buttons in its frame.
+    const std::pair<const char*, const char*> groups[] = {{"opt1", "opt2"}, {"opta", "optb"}};
+    for (const auto& [a, b] : groups) {
+        QCOMPARE(of(a)->role(), QAccessible::RadioButton);
+        QCOMPARE(of(b)->role(), QAccessible::RadioButton);
+        QCOMPARE(of(a)->parent()->role(), QAccessible::Grouping);
+        QCOMPARE(of(a)->parent(), of(b)->parent());
+        QVERIFY(!of(a)->parent()->text(QAccessible::Name).isEmpty());
+        QVERIFY(of(a)->state().checkable);
+    }
+    QVERIFY(of("opt1")->parent() != of("opta")->parent());
+    QVERIFY(of("opt2")->state().checked);
+    QVERIFY(!of("opt1")->state().checked);
+    QCOMPARE(of("Check1")->role(), QAccessible::CheckBox);
+    QCOMPARE(of("cmdcalcular")->role(), QAccessible::Button);
+    QCOMPARE(of("cmdcalcular")->text(QAccessible::Name), QStringLiteral("Calcular"));
+    QCOMPARE(of("cmdcalcular")->text(QAccessible::Accelerator), QStringLiteral("Alt+C"));
+    QCOMPARE(of("txtrx0")->role(), QAccessible::EditableText);
+    QVERIFY(of("txtms")->state().readOnly);
+}
+
+void WindowQtTest::assistiveActionsEnterTheForm_data() {
+    // Actions: "toggle NAME", "press NAME", "focus NAME", "settext NAME TEXT",
+    // "insert NAME OFFSET TEXT"; then the dump, read back from the widgets.
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("dump");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("toggle an option: its click runs, the group holds")
+        << "" << QStringList{"toggle opt1"} << "focus opt1 opt2 txtv0x"
+        << QStringList{"focus=opt1",     "opt1.Value=1", "opt1.Enabled=1",  "opt2.Value=0",
+                       "opt2.Enabled=1", "txtv0x.Text=", "txtv0x.Enabled=1"};
+    QTest::newRow("toggle the check box: Calcular skips the plot")
+        << "" << QStringList{"toggle Check1", "press cmdcalcular"} << "Check1 txtvuelo plot"
+        << QStringList{"Check1.Value=1",
+                       "txtvuelo.Text=5,82750274959999",
+                       "txtvuelo.Enabled=1",
+                       "plot.ScaleWidth=48.74995803833008",
+                       "plot.ScaleHeight=25.95013427734375",
+                       "plot.points=0",
+                       "plot.red=0",
+                       "plot.first=",
+                       "plot.last="};
+    QTest::newRow("press Calcular: the leave handler of the component box first")
+        << "click opt1\nfill txtv0x 3\nfill txtv0y 4" << QStringList{"press cmdcalcular"}
+        << "focus txtvinicial messages"
+        << QStringList{"focus=cmdcalcular", "txtvinicial.Text=5", "txtvinicial.Enabled=1",
+                       "messages=0"};
+    QTest::newRow("focus: the leave handler runs, no click")
+        << "click opt1\nfill txtv0x 3\nfill txtv0y 4" << QStringList{"focus txtrx0"}
+        << "focus txtvinicial opt2 txtrx0"
+        << QStringList{"focus=txtrx0",    "txtvinicial.Text=5", "txtvinicial.Enabled=1",
+                       "opt2.Value=1",    "opt2.Enabled=1",     "txtrx0.Text=0",
+                       "txtrx0.Enabled=1"};
+    QTest::newRow("set text: typed over through the filter")
+        << "" << QStringList{"settext txtry0 1a2.5"} << "focus txtry0 beeps"
+        << QStringList{"focus=txtry0", "txtry0.Text=12,5", "txtry0.Enabled=1", "beeps=1"};
+    QTest::newRow("set text: a read-only box takes nothing")
+        << "" << QStringList{"settext txtms 99"} << "focus txtms"
+        << QStringList{"focus=txtms", "txtms.Text=", "txtms.Enabled=1"};
+    QTest::newRow("insert text at an offset") << "" << QStringList{"insert txtry0 0 -"} << "txtry0"
+                                              << QStringList{"txtry0.Text=-15", "txtry0.Enabled=1"};
+    QTest::newRow("toggle an option in a disabled frame: nothing")
+        << "click opt1" << QStringList{"toggle optb"} << "focus optb txtsin"
+        << QStringList{"focus=opt1", "optb.Value=0", "optb.Enabled=0",
+                       "txtsin.Text=", "txtsin.Enabled=0"};
+}
+
+void WindowQtTest::assistiveActionsEnterTheForm() {
+    QFETCH(QString, setup);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, dump);
+    QFETCH(QStringList, expected);
+    formscript::QtDriver driver;
+    run(driver, setup);
+    for (const QString& action : actions) {
+        const QStringList words = action.split(QLatin1Char(' '));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(
+            driver.window().inputWidget(*driver.form().c.find(words[1].toStdString())));
+        QVERIFY(iface);
+        QAccessibleActionInterface* actionInterface = iface->actionInterface();
+        if (words[0] == "toggle")
+            actionInterface->doAction(QAccessibleActionInterface::toggleAction());
+        else if (words[0] == "press")
+            actionInterface->doAction(QAccessibleActionInterface::pressAction());
+        else if (words[0] == "focus")
+            actionInterface->doAction(QAccessibleActionInterface::setFocusAction());
+        else if (words[0] == "settext")
+            iface->setText(QAccessible::Value, words[2]);
+        else if (words[0] == "insert")
+            iface->editableTextInterface()->insertText(words[2].toInt(), words[3]);
+        QCoreApplication::processEvents();
+    }
+    std::ostringstream out;
+    formscript::runLine(driver, "dump " + dump.toStdString(), out);
+    QCOMPARE(QString::fromStdString(out.str()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             expected);
 }
 
 void WindowQtTest::boxesHaveAccessibleNames_data() {

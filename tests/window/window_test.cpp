@@ -116,6 +116,49 @@ INSTANTIATE_TEST_SUITE_P(
               {"lblmouse.Caption=x, y", "lblmouse.Caption="}}),
     [](const testing::TestParamInfo<Story>& info) { return std::string(info.param.name); });
 
+// Where a box's caret and selection stand after a story: code that writes a text
+// puts the caret at its start with nothing selected; the user's editing, Tab and a
+// click keep their own rules.
+struct Caret {
+    const char* name;
+    const char* script;
+    const char* box;
+    std::size_t start, length;
+};
+
+void PrintTo(const Caret& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CaretStory : public testing::TestWithParam<Caret> {};
+
+TEST_P(CaretStory, LeavesTheCaretWhereTheRuleSays) {
+    formscript::ModelDriver driver;
+    run(driver, GetParam().script);
+    const auto* box = static_cast<window::TextBox*>(driver.form().c.find(GetParam().box));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->sel.start, GetParam().start);
+    EXPECT_EQ(box->sel.length, GetParam().length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CaretStory,
+    testing::Values(
+        Caret{"ConverterResultOverACaretAtTheEnd",
+              "set txtms 12345\nclick txtms\nfill txtkmh 100\nclick cmdigual", "txtms", 0, 0},
+        Caret{"CalcularResultsOverACaretAtTheEnd",
+              "set txtvuelo 99\nclick txtvuelo\nclick cmdcalcular", "txtvuelo", 0, 0},
+        Caret{"CalcularEquationOverASelection",
+              "set txtvfinal abc\nclick txtrfinal\ntab\nclick cmdcalcular", "txtvfinal", 0, 0},
+        Caret{"SineRangeCheckReplacesTheTyped5", "click optb\nfill txtsin 5\ntab", "txtsin", 0, 0},
+        Caret{"ComponentConversionWritesTheSpeed", "click opt1\nfill txtv0x 3\nfill txtv0y 4\ntab",
+              "txtvinicial", 0, 0},
+        Caret{"ScriptSetIsCode", "click txtry0\nset txtry0 1234", "txtry0", 0, 0},
+        Caret{"TypingLeavesTheCaretAfterTheText", "fill txtry0 123", "txtry0", 3, 0},
+        Caret{"TabSelectsAll", "click txtrx0\ntab", "txtry0", 0, 2},
+        Caret{"ClickPutsTheCaretAtTheEnd", "click cmdcalcular\nclick txtvuelo", "txtvuelo", 16, 0}),
+    [](const testing::TestParamInfo<Caret>& info) { return std::string(info.param.name); });
+
 TEST(Window, SettingAnOptionInCodeCompletesItsClickFirst) {
     formscript::RecordingServices services;
     window::Form1 form(services);

@@ -51,7 +51,8 @@ ModelDriver::ModelDriver() : form_(services_) {
 void ModelDriver::selectAll(window::TextBox& box) { window::edit::selectAll(box); }
 
 void ModelDriver::set(window::Control& control, std::string_view text) {
-    if (control.kind == Kind::TextBox) static_cast<window::TextBox&>(control).Text = text;
+    if (control.kind == Kind::TextBox)
+        static_cast<window::TextBox&>(control).setText(std::string(text));
     else if (control.kind == Kind::Label) static_cast<window::Label&>(control).Caption = text;
     else if (control.kind == Kind::Form) form_.Caption = text;
 }

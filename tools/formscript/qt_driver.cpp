@@ -71,6 +71,9 @@ class QtDriver::MessageAnswerer : public QObject {
 };
 
 int runQt(int argc, char** argv, std::istream& in) {
+    // The script drives the window on the offscreen platform unless the caller chose
+    // another: no display is needed, and none is opened when one exists.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QtDriver driver;
     return runScript(driver, in, std::cout, std::cerr);
@@ -229,7 +232,7 @@ void QtDriver::move(window::Control& control, float x, float y) {
 
 void QtDriver::set(window::Control& control, std::string_view text) {
     if (control.kind == Kind::TextBox)
-        static_cast<window::TextBox&>(control).Text = text;
+        static_cast<window::TextBox&>(control).setText(std::string(text));
     else if (control.kind == Kind::Label)
         static_cast<window::Label&>(control).Caption = text;
     else if (control.kind == Kind::Form)

@@ -85,6 +85,14 @@ class Surface {
     // deviceWidth() x deviceHeight() pixels as image() holds them; empty at ratio 1.
     const std::vector<std::uint32_t>& deviceImage() const { return device_; }
 
+    // A place in the area's pixels (x from its left edge, y from its top, in logical
+    // pixels, fractions allowed) in user units: where the pointer is over the plot.
+    float userX(double pixelX) const {
+        return static_cast<float>(pixelX / kImageWidth * scaleWidth_);
+    }
+    float userY(double pixelY) const {
+        return static_cast<float>(pixelY / kImageHeight * scaleHeight_);
+    }
     // What was drawn since the drawing was last erased.
     std::uint64_t points() const { return points_; }
     std::uint64_t redPoints() const { return red_; }

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHash>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -491,11 +492,9 @@ void MainWindow::sync(Entry& entry) {
 }
 
 void MainWindow::syncEnabled(Entry& entry, bool own) {
-    // Code that disables a control never moves the focus, but Qt would move it off a
-    // disabled widget: the control with the focus (or its frame) stays enabled in Qt
-    // and is only painted disabled.
-    const Control* focus = form_.focus();
-    const bool hold = !own && focus && (focus == entry.control || focus->frame == entry.control);
+    // Qt would move the focus off a disabled widget; a control the form keeps the
+    // focus on stays enabled in Qt and is only painted disabled.
+    const bool hold = form_.holdsFocusWhileDisabled(*entry.control);
     if (hold != entry.widget->property(kHeldProperty).toBool()) {
         entry.widget->setProperty(kHeldProperty, hold);
         entry.widget->setPalette(hold ? disabledLook(entry.widget->palette()) : QPalette());
@@ -557,7 +556,7 @@ void MainWindow::handBackSelection(Entry& entry, const QLineEdit& edit) {
 }
 
 void MainWindow::pasteClipboard(TextBox& box) {
-    act([&] { form_.paste(box, clipboardText()); });
+    act([&] { form_.edit(box, EditCommand::Paste); });
 }
 
 void MainWindow::assistivePress(Control& control) {
@@ -711,8 +710,7 @@ bool MainWindow::mouseMove(Entry& entry, QMouseEvent& event) {
     if (entry.control->kind == Kind::PictureBox) {
         const QPointF at = event.position();
         act([&] {
-            form_.mouseMove(*entry.control, PlotCanvas::userX(at.x(), form_.dibu),
-                            PlotCanvas::userY(at.y(), form_.dibu));
+            form_.mouseMove(*entry.control, form_.dibu.userX(at.x()), form_.dibu.userY(at.y()));
         });
         return true;
     }
@@ -735,25 +733,26 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void MainWindow::boxMenu(TextBox& box, const QPoint& globalPos) {
+    // The form says what the menu offers and does; what it puts into a box comes with
+    // no key press.
     QMenu menu(this);
-    const bool selected = box.sel.length > 0;
-    QAction* cut = menu.addAction(QStringLiteral("Cortar"));
-    QAction* copy = menu.addAction(QStringLiteral("Copiar"));
-    QAction* paste = menu.addAction(QStringLiteral("Pegar"));
-    QAction* erase = menu.addAction(QStringLiteral("Eliminar"));
-    menu.addSeparator();
-    QAction* all = menu.addAction(QStringLiteral("Seleccionar todo"));
-    cut->setEnabled(selected && !box.Locked);
-    copy->setEnabled(selected);
-    paste->setEnabled(!box.Locked && !clipboardText().empty());
-    erase->setEnabled(selected && !box.Locked);
-    all->setEnabled(!box.Text.empty());
+    const struct {
+        const char* caption;
+        EditCommand command;
+    } items[] = {{"Cortar", EditCommand::Cut},
+                 {"Copiar", EditCommand::Copy},
+                 {"Pegar", EditCommand::Paste},
+                 {"Eliminar", EditCommand::Erase},
+                 {"Seleccionar todo", EditCommand::SelectAll}};
+    QHash<QAction*, EditCommand> commands;
+    for (const auto& item : items) {
+        if (item.command == EditCommand::SelectAll) menu.addSeparator();
+        QAction* action = menu.addAction(QString::fromUtf8(item.caption));
+        action->setEnabled(form_.canEdit(box, item.command));
+        commands.insert(action, item.command);
+    }
     QAction* chosen = menu.exec(globalPos);
-    if (chosen == copy || chosen == cut) setClipboardText(edit::selectedText(box));
-    // What the menu puts into a box comes with no key press.
-    if (chosen == cut || chosen == erase) act([&] { form_.paste(box, {}); });
-    if (chosen == paste) pasteClipboard(box);
-    if (chosen == all) act([&] { form_.select(box, {0, edit::length(box.Text)}); });
+    if (commands.contains(chosen)) act([&] { form_.edit(box, commands.value(chosen)); });
 }
 
 void MainWindow::showAccessKeys(bool show) {

@@ -39,14 +39,6 @@ void PlotCanvas::setDrawing(const plot::Surface& surface) {
     update();
 }
 
-float PlotCanvas::userX(double x, const plot::Surface& surface) {
-    return static_cast<float>(x / plot::Surface::kImageWidth * surface.ScaleWidth());
-}
-
-float PlotCanvas::userY(double y, const plot::Surface& surface) {
-    return static_cast<float>(y / plot::Surface::kImageHeight * surface.ScaleHeight());
-}
-
 void PlotCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // The device raster is drawn one to one; the logical one, where it must stand in

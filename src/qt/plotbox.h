@@ -23,11 +23,6 @@ class PlotCanvas : public QWidget {
     // Takes the surface's drawing when it changed since the last call.
     void setDrawing(const plot::Surface& surface);
 
-    // A position in the area (logical pixels, from its top-left corner) in the
-    // surface's user units: X = x / width * ScaleWidth, in single precision.
-    static float userX(double x, const plot::Surface& surface);
-    static float userY(double y, const plot::Surface& surface);
-
   protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -13,9 +13,8 @@ int main(int argc, char** argv) {
     // Matches the installed balistra.desktop, so desktops find the icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral("balistra"));
 
-    QApplication::setWindowIcon(window::qt::programIcon());
-
     window::qt::MainWindow window;
+    window::qt::setIconAfterFirstPaint(window);
     window.show();
     return app.exec();
 }

@@ -7,8 +7,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(window::qt::programIcon());
     window::qt::MainWindow window;
+    window::qt::setIconAfterFirstPaint(window);
+    // Installed last, so it sees the first paint first: the run ends at that frame.
     QuitAfterFirstPaint firstPaint;
     window.installEventFilter(&firstPaint);
     window.show();

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QHash>
+#include <QTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -115,8 +116,8 @@ QFont axisFont() {
 }
 
 // The web address: the window's face at 12 pt, underlined.
-QFont linkFont() {
-    QFont font = windowFont();
+QFont linkFont(const QFont& window) {
+    QFont font = window;
     font.setPointSizeF(12);
     font.setUnderline(true);
     return font;
@@ -231,6 +232,24 @@ QIcon programIcon() {
     return icon;
 }
 
+void setIconAfterFirstPaint(QWidget& window) {
+    class Watcher : public QObject {
+      public:
+        using QObject::QObject;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, this, [this] {
+                    QApplication::setWindowIcon(programIcon());
+                    deleteLater();
+                });
+            }
+            return false;
+        }
+    };
+    window.installEventFilter(new Watcher(&window));
+}
+
 // --- Construction ---------------------------------------------------------------
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
@@ -272,6 +291,8 @@ void MainWindow::build() {
     accessKeyStyle_ = new AccessKeyStyle;
     accessKeyStyle_->setParent(this);
     QHash<QString, QWidget*> frames;
+    // Each face is matched once: the axis labels share theirs.
+    const QFont axis = axisFont();
     for (const layout::Item& item : layout::items()) {
         if (item.kind == Kind::Line) continue;  // painted on the background
         Control* control = form_.c.find(item.fullName());
@@ -311,9 +332,9 @@ void MainWindow::build() {
                 label->setAlignment(labelAlignment(item.align));
                 label->setWordWrap(item.wordWrap);
                 if (item.border) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                if (item.font == layout::FontRole::Axis) label->setFont(axisFont());
+                if (item.font == layout::FontRole::Axis) label->setFont(axis);
                 if (item.font == layout::FontRole::Link) {
-                    label->setFont(linkFont());
+                    label->setFont(linkFont(font()));
                     QPalette palette = label->palette();
                     palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
                     label->setPalette(palette);

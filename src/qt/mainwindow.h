@@ -59,6 +59,10 @@ QRect pixelRectOf(const layout::Item& item);
 // sizes a title bar, a task bar and a window switcher show. Each is decoded at
 // start-up; launchers take the larger ones from the installed hicolor theme.
 QIcon programIcon();
+// Gives the application the program's icon once `window` has painted its first
+// frame: the icon is for the title bar and the task bar, and decoding it need not
+// hold up the window's contents.
+void setIconAfterFirstPaint(QWidget& window);
 
 class MainWindow : public QWidget, public Services {
   public:

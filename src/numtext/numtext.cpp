@@ -43,8 +43,8 @@ Rounded roundTo15(double x) {
 
     // Layout: d '.' 767 digits 'e' sign exponent (at most 3 digits).
     char buf[2 + kExactPrecision + 8];
-    const auto res = fmt::format_to_n(buf, sizeof buf, FMT_STRING("{:.{}e}"), std::fabs(x),
-                                      kExactPrecision);
+    const auto res =
+        fmt::format_to_n(buf, sizeof buf, FMT_STRING("{:.{}e}"), std::fabs(x), kExactPrecision);
     assert(res.size <= sizeof buf);
     const char* e = buf + 2 + kExactPrecision;
     assert(*e == 'e');

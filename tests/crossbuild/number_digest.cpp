@@ -26,7 +26,7 @@ namespace {
 
 // splitmix64: the same sequence on every platform.
 class Sequence {
-public:
+  public:
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -34,9 +34,11 @@ public:
         return z ^ (z >> 31);
     }
     double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }  // [0, 1)
-    int between(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+    int between(int lo, int hi) {
+        return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1));
+    }
 
-private:
+  private:
     std::uint64_t state_ = 20240611;
 };
 
@@ -63,8 +65,10 @@ double sample(Sequence& s, int i) {
         case 1:  // the magnitudes of the window, built exactly
             return sign * (1.0 + 9.0 * s.unit()) * tenTo(s.between(-30, 30));
         case 2:  // 15 integer digits and a half: an exact tie at the 16th digit
-            return sign * (static_cast<double>(100'000'000'000'000 + static_cast<std::int64_t>(
-                                                   s.next() % 900'000'000'000'000)) + 0.5);
+            return sign *
+                   (static_cast<double>(100'000'000'000'000 +
+                                        static_cast<std::int64_t>(s.next() % 900'000'000'000'000)) +
+                    0.5);
         case 3: {  // a speed times sin or cos of an angle typed in degrees
             const double degrees = static_cast<double>(s.between(-36000, 36000)) / 100.0;
             const double angle = checked::div(checked::mul(degrees, 3.14159265358979), 180.0);
@@ -97,15 +101,18 @@ int main(int argc, char** argv) {
     long count = 100000;
     bool print = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--print") == 0) print = true;
-        else count = std::strtol(argv[i], nullptr, 10);
+        if (std::strcmp(argv[i], "--print") == 0)
+            print = true;
+        else
+            count = std::strtol(argv[i], nullptr, 10);
     }
     Sequence s;
     std::uint64_t digest = 0xcbf29ce484222325ull;  // FNV-1a, 64 bits
     for (long i = 0; i < count; ++i) {
         const std::string l = line(sample(s, static_cast<int>(i)));
         if (print) std::printf("%s\n", l.c_str());
-        for (const char ch : l + '\n') digest = (digest ^ static_cast<unsigned char>(ch)) * 0x100000001b3ull;
+        for (const char ch : l + '\n')
+            digest = (digest ^ static_cast<unsigned char>(ch)) * 0x100000001b3ull;
     }
     std::printf("numbers: %ld digest: %016llx\n", count, static_cast<unsigned long long>(digest));
     return 0;

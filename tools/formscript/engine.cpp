@@ -228,8 +228,10 @@ std::string shortest(double x) {
     const std::string_view mantissa = std::string_view(printed).substr(0, e);
     std::string digits;
     int exp = 0;
-    if (e != std::string::npos)
-        std::from_chars(printed.data() + e + 1 + (printed[e + 1] == '+'), printed.data() + printed.size(), exp);
+    if (e != std::string::npos) {
+        const char* expBegin = printed.data() + e + 1 + (printed[e + 1] == '+');
+        std::from_chars(expBegin, printed.data() + printed.size(), exp);
+    }
     const auto point = mantissa.find('.');
     exp += static_cast<int>(point == std::string_view::npos ? mantissa.size() : point) - 1;
     for (char ch : mantissa)

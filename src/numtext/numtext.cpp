@@ -36,28 +36,48 @@ constexpr int kSignificant = 15;
 // expansion, so this precision makes {fmt} print the value exactly.
 constexpr int kExactPrecision = 767;
 
-Rounded roundTo15(double x) {
-    Rounded r;
-    r.negative = std::signbit(x);
-    if (x == 0.0) return r;
+// Two digits beyond the 15th, printed correctly rounded (17 significant digits, which {fmt}
+// writes quickly), place the exact tail beyond the 15th digit within 0.005 units of it: unless
+// they read "50", they tell whether that tail is below half a unit or not. (When the rounding
+// of the 17th digit carries into the 15th, the exact tail was at least 0.995 units, and the
+// carried digits are the ones rounding half away from zero gives too.)
+constexpr int kGuardDigits = 2;
 
-    // Layout: d '.' 767 digits 'e' sign exponent (at most 3 digits).
-    char buf[2 + kExactPrecision + 8];
-    const auto res =
-        fmt::format_to_n(buf, sizeof buf, FMT_STRING("{:.{}e}"), std::fabs(x), kExactPrecision);
-    assert(res.size <= sizeof buf);
-    const char* e = buf + 2 + kExactPrecision;
+// Writes |x| in scientific form with `precision` digits after the point into `buf`:
+// buf[0] is the first significant digit, buf[1] the point, then the others. Returns the decimal
+// exponent of the first digit.
+int printScientific(double magnitude, int precision, char* buf, std::size_t size) {
+    const auto res = fmt::format_to_n(buf, size, FMT_STRING("{:.{}e}"), magnitude, precision);
+    assert(res.size <= size);
+    const char* e = buf + 2 + precision;
     assert(*e == 'e');
     const char* expBegin = e + 1;
     if (*expBegin == '+') ++expBegin;  // from_chars takes '-' but not '+'
     int exponent = 0;
     std::from_chars(expBegin, res.out, exponent);
+    return exponent;
+}
+
+Rounded roundTo15(double x) {
+    Rounded r;
+    r.negative = std::signbit(x);
+    if (x == 0.0) return r;
+
+    // Layout: d '.' up to 767 digits 'e' sign exponent (at most 3 digits).
+    char buf[2 + kExactPrecision + 8];
+    const char* const firstDropped = buf + 1 + kSignificant;  // the 16th significant digit
+    int exponent = printScientific(std::fabs(x), kSignificant - 1 + kGuardDigits, buf, sizeof buf);
+    if (std::string_view(firstDropped, kGuardDigits) == "50") {
+        // Too close to half a unit to tell: the exact expansion decides.
+        exponent = printScientific(std::fabs(x), kExactPrecision, buf, sizeof buf);
+    }
 
     r.digits[0] = buf[0];
     for (int i = 1; i < kSignificant; ++i) r.digits[i] = buf[1 + i];
-    // Half away from zero on the exact value: the discarded tail is at least half a unit exactly
-    // when its first digit is 5 or more.
-    if (buf[1 + kSignificant] >= '5') {
+    // Half away from zero: the tail beyond the 15th digit is at least half a unit exactly when
+    // its first digit is 5 or more (exactly so for the exact expansion, and for the guard digits
+    // since they are not "50").
+    if (*firstDropped >= '5') {
         int i = kSignificant - 1;
         while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
         if (i >= 0) {

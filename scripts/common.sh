@@ -5,13 +5,16 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build"  # the default preset's folder; see CMakePresets.json
 
-# Everything the build, the window and the tests need on Debian 12.
+# Everything the build, the window and the tests need on Debian 12: the web
+# build's compiler (emscripten) and Node to run what it builds among them.
 PACKAGES=(
     g++ cmake ninja-build pkg-config
+    libfmt-dev libfast-float-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev
     xvfb xauth fonts-liberation2
     desktop-file-utils appstream dpkg-dev
+    emscripten nodejs
 )
 
 ensure_packages() {

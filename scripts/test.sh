@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds the program and runs every test (the window's tests on Qt's offscreen
-# platform, so no display is needed).
+# platform, so no display is needed), then builds the core and formscript in
+# WebAssembly (build-web/) and runs the stories and the cross-build checks there
+# under Node.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 ensure_packages
 build default
+build web
 cd "$ROOT"
 ctest --preset default --parallel "$(nproc)" "$@"
+ctest --preset web --parallel "$(nproc)" "$@"

@@ -5,9 +5,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include <fast_float/fast_float.h>
+#include <fmt/format.h>
 
 namespace numtext {
 namespace {
@@ -29,31 +33,51 @@ struct Rounded {
 constexpr int kSignificant = 15;
 
 // Every double has at most 767 significant digits after the first one in its exact decimal
-// expansion, so this precision makes to_chars print the value exactly.
+// expansion, so this precision makes {fmt} print the value exactly.
 constexpr int kExactPrecision = 767;
+
+// Two digits beyond the 15th, printed correctly rounded (17 significant digits, which {fmt}
+// writes quickly), place the exact tail beyond the 15th digit within 0.005 units of it: unless
+// they read "50", they tell whether that tail is below half a unit or not. (When the rounding
+// of the 17th digit carries into the 15th, the exact tail was at least 0.995 units, and the
+// carried digits are the ones rounding half away from zero gives too.)
+constexpr int kGuardDigits = 2;
+
+// Writes |x| in scientific form with `precision` digits after the point into `buf`:
+// buf[0] is the first significant digit, buf[1] the point, then the others. Returns the decimal
+// exponent of the first digit.
+int printScientific(double magnitude, int precision, char* buf, std::size_t size) {
+    const auto res = fmt::format_to_n(buf, size, FMT_STRING("{:.{}e}"), magnitude, precision);
+    assert(res.size <= size);
+    const char* e = buf + 2 + precision;
+    assert(*e == 'e');
+    const char* expBegin = e + 1;
+    if (*expBegin == '+') ++expBegin;  // from_chars takes '-' but not '+'
+    int exponent = 0;
+    std::from_chars(expBegin, res.out, exponent);
+    return exponent;
+}
 
 Rounded roundTo15(double x) {
     Rounded r;
     r.negative = std::signbit(x);
     if (x == 0.0) return r;
 
-    // Layout: d '.' 767 digits 'e' sign exponent (at most 3 digits).
+    // Layout: d '.' up to 767 digits 'e' sign exponent (at most 3 digits).
     char buf[2 + kExactPrecision + 8];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x),
-                                   std::chars_format::scientific, kExactPrecision);
-    assert(res.ec == std::errc{});
-    const char* e = buf + 2 + kExactPrecision;
-    assert(*e == 'e');
-    const char* expBegin = e + 1;
-    if (*expBegin == '+') ++expBegin;  // from_chars takes '-' but not '+'
-    int exponent = 0;
-    std::from_chars(expBegin, res.ptr, exponent);
+    const char* const firstDropped = buf + 1 + kSignificant;  // the 16th significant digit
+    int exponent = printScientific(std::fabs(x), kSignificant - 1 + kGuardDigits, buf, sizeof buf);
+    if (std::string_view(firstDropped, kGuardDigits) == "50") {
+        // Too close to half a unit to tell: the exact expansion decides.
+        exponent = printScientific(std::fabs(x), kExactPrecision, buf, sizeof buf);
+    }
 
     r.digits[0] = buf[0];
     for (int i = 1; i < kSignificant; ++i) r.digits[i] = buf[1 + i];
-    // Half away from zero on the exact value: the discarded tail is at least half a unit exactly
-    // when its first digit is 5 or more.
-    if (buf[1 + kSignificant] >= '5') {
+    // Half away from zero: the tail beyond the 15th digit is at least half a unit exactly when
+    // its first digit is 5 or more (exactly so for the exact expansion, and for the guard digits
+    // since they are not "50").
+    if (*firstDropped >= '5') {
         int i = kSignificant - 1;
         while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
         if (i >= 0) {
@@ -71,11 +95,9 @@ Rounded roundTo15(double x) {
 }
 
 // Text for values that callers must never pass (they check for them first); kept only so that a
-// release build produces something defined instead of misreading to_chars' "inf"/"nan".
+// release build produces something defined instead of misreading "inf"/"nan" as digits.
 std::string nonFiniteText(double x) {
-    char buf[8];
-    const auto res = std::to_chars(buf, buf + sizeof buf, x);
-    return std::string(buf, res.ptr);
+    return fmt::format(FMT_STRING("{}"), x);
 }
 
 struct Shape {
@@ -103,7 +125,7 @@ Shape shapeOf(Pattern pattern) {
 constexpr std::int64_t kMaxLeadExponent = 308;
 constexpr std::int64_t kMinLeadExponent = -326;
 
-// Significant digits handed to from_chars. Correct rounding never needs more than the ~768 digits
+// Significant digits handed to fast_float. Correct rounding never needs more than the ~768 digits
 // of the longest midpoint between two doubles; any further digits only matter as "something
 // non-zero follows", which one extra '1' preserves.
 constexpr std::size_t kMaxDigits = 800;
@@ -174,7 +196,7 @@ ReadResult read(std::string_view text) {
     if (leadExponent > kMaxLeadExponent) return {0.0, ReadStatus::Overflow};
     if (leadExponent < kMinLeadExponent) return signedZero(negative);
 
-    // Normalised form for from_chars: the significant digits as an integer, then "e" and the
+    // Normalised form for fast_float: the significant digits as an integer, then "e" and the
     // exponent of the last digit. Always fits this buffer, whatever the length of the text.
     char buf[kMaxDigits + 1 + 16];
     std::size_t len = 0;
@@ -190,17 +212,15 @@ ReadResult read(std::string_view text) {
     }
     const std::int64_t lastExponent = leadExponent - static_cast<std::int64_t>(len - 1);
     buf[len++] = 'e';
-    const auto expRes = std::to_chars(buf + len, buf + sizeof buf, lastExponent);
-    assert(expRes.ec == std::errc{});
+    const char* const end = fmt::format_to(buf + len, FMT_STRING("{}"), lastExponent);
 
     double value = 0.0;
-    const auto res = std::from_chars(buf, expRes.ptr, value);
-    if (res.ec == std::errc::result_out_of_range) {
-        // libstdc++ reports overflow and underflow alike; the exponent tells which one it was.
-        if (leadExponent > 0) return {0.0, ReadStatus::Overflow};
-        return signedZero(negative);
-    }
-    if (res.ec != std::errc{} || res.ptr != expRes.ptr) return mismatch();  // not expected
+    const auto res = fast_float::from_chars(buf, end, value);
+    if (res.ec != std::errc{} || res.ptr != end) return mismatch();  // not expected
+    // fast_float rounds a magnitude beyond the range to infinity and one below half the smallest
+    // subnormal to zero (the digits here are never all zeros).
+    if (std::isinf(value)) return {0.0, ReadStatus::Overflow};
+    if (value == 0.0) return signedZero(negative);
     return {negative ? -value : value, ReadStatus::Ok};
 }
 
@@ -242,10 +262,7 @@ std::string write(double x) {
     out += 'E';
     out += r.exponent < 0 ? '-' : '+';
     const int magnitude = r.exponent < 0 ? -r.exponent : r.exponent;
-    if (magnitude < 10) out += '0';
-    char expBuf[8];
-    const auto res = std::to_chars(expBuf, expBuf + sizeof expBuf, magnitude);
-    out.append(expBuf, res.ptr);
+    fmt::format_to(std::back_inserter(out), FMT_STRING("{:02}"), magnitude);
     return out;
 }
 

@@ -9,11 +9,20 @@
 //   - a double beyond the single-precision range, where a single is needed, is an
 //     overflow.
 // The functions are inline: the trace calls some of them per point.
+//
+// sin, cos and atan are glibc's double-precision functions built from source into
+// every build (balistra::libm), never the platform's: a browser's C library rounds
+// them differently in the last bit, which can change the 15th digit of a result.
+// sqrt is correctly rounded on every platform, and pow is one and the same code in
+// glibc and in the browser's C library (musl); the table test of the math
+// functions holds all five to the same bits in both builds.
 #pragma once
 
 #include <cmath>
 #include <string>
 #include <string_view>
+
+#include <glibc_libm.h>
 
 #include "report/failure.h"
 
@@ -36,9 +45,9 @@ inline double sqrt(double a) {
     if (a < 0.0) report::fail(report::FailureKind::InvalidArgument);
     return std::sqrt(a);
 }
-inline double sin(double a) { return finite(std::sin(a)); }
-inline double cos(double a) { return finite(std::cos(a)); }
-inline double atan(double a) { return std::atan(a); }
+inline double sin(double a) { return finite(glibc_sin(a)); }
+inline double cos(double a) { return finite(glibc_cos(a)); }
+inline double atan(double a) { return glibc_atan(a); }
 // x to the power 2 through the power function, as the component conversion squares.
 inline double pow2(double a) { return finite(std::pow(a, 2.0)); }
 

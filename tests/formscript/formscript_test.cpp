@@ -49,6 +49,10 @@ TEST(Formscript, RejectsALineWithItsNumber) {
         {"\n# comment\nclick txtnada\n", "line 3: no control named 'txtnada'\n"},
         {"key x\n", "line 1: bad key code 'x'\n"},
         {"move Dibu 1,5 2\n", "line 1: bad coordinate '1,5'\n"},
+        // Beyond the double range, or a non-zero value that rounds to zero.
+        {"move Dibu 1e999 2\n", "line 1: bad coordinate '1e999'\n"},
+        {"move Dibu 0 -2e308\n", "line 1: bad coordinate '-2e308'\n"},
+        {"move Dibu 1e-400 0\n", "line 1: bad coordinate '1e-400'\n"},
         {"fill cmdcalcular 5\n", "line 1: 'cmdcalcular' is not a text box\n"},
         {"dump txtrx0 lblx(14)\n", "line 1: no control named 'lblx(14)'\n"},
     };

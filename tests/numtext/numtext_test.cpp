@@ -160,6 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"BelowOne", 0.41782586584631365, "0,417825865846314"},
         WriteCase{"ExactTieRoundsAwayFromZero", 1234567890123445.0, "1,23456789012345E+15"},
         WriteCase{"NegativeExactTieRoundsAwayFromZero", -12345678901234.25, "-12345678901234,3"},
+        // 17 significant digits read ...850 for both; only the exact expansion tells the tail
+        // beyond the 15th digit (49.9... and 50.3... units of the 17th) below or above half.
+        WriteCase{"NearTieJustBelowHalfRoundsDown", 0x1.0703afb7e90bcp+0, "1,02739999999998"},
+        WriteCase{"NearTieJustAboveHalfRoundsUp", 0x1.0a858793dd93cp+0, "1,04109999999999"},
         WriteCase{"LargestFixed", 999999999999999.0, "999999999999999"},
         WriteCase{"RoundingReachesExponentForm", 999999999999999.5, "1E+15"},
         WriteCase{"FifteenDigitsIntoExponentForm", 1e15, "1E+15"},

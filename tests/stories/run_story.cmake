@@ -1,8 +1,15 @@
 # Runs one story script through formscript and compares the dump with the expected
-# one beside it (SCRIPT.dump). MODE may be "--qt".
+# one beside it (SCRIPT.dump). MODE may be "--qt". RUNNER, when given, runs the
+# program (node for the WebAssembly build). With STDIN the script goes in on
+# standard input instead of by name.
 string(REGEX REPLACE "\\.script$" ".dump" expected_file "${SCRIPT}")
-execute_process(COMMAND ${FORMSCRIPT} ${MODE} ${SCRIPT}
-    OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(STDIN)
+    execute_process(COMMAND ${RUNNER} ${FORMSCRIPT} ${MODE} INPUT_FILE ${SCRIPT}
+        OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE status)
+else()
+    execute_process(COMMAND ${RUNNER} ${FORMSCRIPT} ${MODE} ${SCRIPT}
+        OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE status)
+endif()
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "formscript exited with ${status}:\n${errors}")
 endif()

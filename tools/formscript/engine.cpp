@@ -7,6 +7,9 @@
 #include <ostream>
 #include <system_error>
 
+#include <fast_float/fast_float.h>
+#include <fmt/format.h>
+
 namespace formscript {
 
 namespace {
@@ -192,10 +195,21 @@ window::TextBox& textBox(Driver& d, std::string_view name) {
     return static_cast<window::TextBox&>(c);
 }
 
+// A coordinate with a decimal point, as the C++ library's from_chars reads one: a
+// value beyond the double range or a non-zero one that rounds to zero is no
+// coordinate either.
 float coordinate(std::string_view s) {
     double v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) error("bad coordinate '" + std::string(s) + "'");
+    const auto r = fast_float::from_chars(s.data(), s.data() + s.size(), v);
+    bool ok = r.ec == std::errc() && r.ptr == s.data() + s.size();
+    // Digits that gave infinity are out of range; "inf" and "nan" are read as such.
+    const bool spelled = s.find_first_of("iInN") != std::string_view::npos;
+    if (ok && !std::isfinite(v) && !spelled) ok = false;
+    if (ok && v == 0) {  // zero from a non-zero mantissa: underflow
+        const std::string_view mantissa = s.substr(0, s.find_first_of("eE"));
+        ok = mantissa.find_first_of("123456789") == std::string_view::npos;
+    }
+    if (!ok) error("bad coordinate '" + std::string(s) + "'");
     return static_cast<float>(std::clamp(v, -3.0e38, 3.0e38));
 }
 
@@ -208,20 +222,35 @@ void typeText(Driver& d, std::string_view text) {
 std::string shortest(double x) {
     if (std::isnan(x)) return "nan";
     if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-    // Shortest round-trip digits, laid out as a scientific or a fixed number with
-    // a decimal point: fixed while the decimal exponent is in -4..15.
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-    std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
-    const bool negative = s.front() == '-';
-    if (negative) s.remove_prefix(1);
-    const auto e = s.find('e');
+    // Shortest round-trip digits from {fmt}, in whichever form it chooses, taken
+    // apart into the digits and the decimal exponent of the first one.
+    const std::string printed = fmt::format(FMT_STRING("{}"), std::fabs(x));
+    const auto e = printed.find('e');
+    const std::string_view mantissa = std::string_view(printed).substr(0, e);
     std::string digits;
-    for (char ch : s.substr(0, e))
-        if (ch != '.') digits += ch;
     int exp = 0;
-    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), exp);
-    std::string out = negative ? "-" : "";
+    if (e != std::string::npos) {
+        const char* expBegin = printed.data() + e + 1 + (printed[e + 1] == '+');
+        std::from_chars(expBegin, printed.data() + printed.size(), exp);
+    }
+    const auto point = mantissa.find('.');
+    exp += static_cast<int>(point == std::string_view::npos ? mantissa.size() : point) - 1;
+    for (char ch : mantissa)
+        if (ch != '.') digits += ch;
+    // Leading zeros ("0.0015") move the first digit's exponent down; trailing
+    // zeros of an integer ("1500") are not significant.
+    const auto first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        digits = "0";
+        exp = 0;
+    } else {
+        digits.erase(0, first);
+        exp -= static_cast<int>(first);
+        digits.erase(digits.find_last_not_of('0') + 1);
+    }
+    // Laid out as a scientific or a fixed number with a decimal point: fixed while
+    // the decimal exponent is in -4..15.
+    std::string out = std::signbit(x) ? "-" : "";
     if (exp < -4 || exp >= 16) {
         out += digits.substr(0, 1);
         if (digits.size() > 1) out += "." + digits.substr(1);

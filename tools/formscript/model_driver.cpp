@@ -1,6 +1,8 @@
 #include "formscript/model_driver.h"
 
+#ifdef BALISTRA_WITH_PNG
 #include <png.h>
+#endif
 
 #include <cstdint>
 #include <vector>
@@ -17,6 +19,10 @@ void RecordingServices::showMessage(std::string_view title, std::string_view tex
 }
 
 std::string RecordingServices::plotPng(int scale) {
+#ifndef BALISTRA_WITH_PNG
+    (void)scale;
+    return {};
+#else
     if (!surface || scale < 1) return {};
     const int w = plot::Surface::kImageWidth * scale, h = plot::Surface::kImageHeight * scale;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
@@ -41,6 +47,7 @@ std::string RecordingServices::plotPng(int scale) {
         return {};
     bytes.resize(size);
     return bytes;
+#endif
 }
 
 ModelDriver::ModelDriver() : form_(services_) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -58,10 +59,73 @@ int printScientific(double magnitude, int precision, char* buf, std::size_t size
     return exponent;
 }
 
+// The shortest digits that read back as the double (at most 17, which {fmt} finds quickly)
+// lie within half a unit in the last place of its exact value, and for a normal double that
+// is less than 11.1 units of the 17th significant digit. So unless those digits stand within
+// that of a point halfway between two 15-digit decimals (the 16th and 17th digits read 39 to
+// 61), they round to 15 digits as the exact value does; with 15 digits or fewer they are that
+// rounding. Fills `r` and returns true when they decide; a subnormal double, whose last place
+// is coarser, never takes this way.
+bool shortestDecides(double magnitude, Rounded& r) {
+    if (magnitude < std::numeric_limits<double>::min()) return false;
+    // {fmt}'s shortest form: plain ("0.00133", "1234.5") or with an exponent ("1e+16").
+    char buf[40];
+    const char* const end = fmt::format_to(buf, FMT_STRING("{}"), magnitude);
+    char digits[17];
+    int count = 0;
+    int pointAt = -1;    // significant digits before the point, once the point is met
+    int leadZeros = 0;   // zeros after the point before the first significant digit
+    const char* p = buf;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p == '.') {
+            pointAt = count;
+        } else if (count == 0 && *p == '0') {
+            if (pointAt >= 0) ++leadZeros;
+        } else if (count < 17) {
+            digits[count++] = *p;
+        } else {
+            return false;  // not expected of a shortest form
+        }
+    }
+    int exponent = 0;
+    if (p < end) {
+        const char* expBegin = p + 1;
+        if (*expBegin == '+') ++expBegin;
+        std::from_chars(expBegin, end, exponent);
+    }
+    // The decimal exponent of the first significant digit.
+    exponent += pointAt < 0 ? count - 1 : (pointAt > 0 ? pointAt - 1 : -leadZeros - 1);
+    bool up = false;
+    if (count > kSignificant) {
+        const int tail = (digits[15] - '0') * 10 + (count > 16 ? digits[16] - '0' : 0);
+        if (tail >= 39 && tail <= 61) return false;
+        up = tail >= 50;
+        count = kSignificant;
+    }
+    for (int i = 0; i < count; ++i) r.digits[i] = digits[i];
+    if (up) {
+        int i = kSignificant - 1;
+        while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
+        if (i >= 0) {
+            ++r.digits[i];
+        } else {
+            r.digits[0] = '1';
+            ++exponent;
+        }
+    }
+    while (count > 0 && r.digits[count - 1] == '0') --count;
+    if (up && count == 0) count = 1;  // "999...9" carried into "1"
+    r.count = count;
+    r.exponent = exponent;
+    return true;
+}
+
 Rounded roundTo15(double x) {
     Rounded r;
     r.negative = std::signbit(x);
     if (x == 0.0) return r;
+
+    if (shortestDecides(std::fabs(x), r)) return r;
 
     // Layout: d '.' up to 767 digits 'e' sign exponent (at most 3 digits).
     char buf[2 + kExactPrecision + 8];

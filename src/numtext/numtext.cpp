@@ -61,10 +61,10 @@ int printScientific(double magnitude, int precision, char* buf, std::size_t size
 
 // The shortest digits that read back as the double (at most 17, which {fmt} finds quickly)
 // lie within half a unit in the last place of its exact value, and for a normal double that
-// is less than 11.1 units of the 17th significant digit. So unless those digits stand within
-// that of a point halfway between two 15-digit decimals (the 16th and 17th digits read 39 to
-// 61), they round to 15 digits as the exact value does; with 15 digits or fewer they are that
-// rounding. Fills `r` and returns true when they decide; a subnormal double, whose last place
+// is between 0.55 and 11.1 units of the 17th significant digit. So unless those digits stand
+// within that of a point halfway between two 15-digit decimals (the 16th and 17th digits read
+// near 50), they round to 15 digits as the exact value does; with 15 digits or fewer they are
+// that rounding. Fills `r` and returns true when they decide; a subnormal double, whose last place
 // is coarser, never takes this way.
 bool shortestDecides(double magnitude, Rounded& r) {
     if (magnitude < std::numeric_limits<double>::min()) return false;
@@ -98,7 +98,14 @@ bool shortestDecides(double magnitude, Rounded& r) {
     bool up = false;
     if (count > kSignificant) {
         const int tail = (digits[15] - '0') * 10 + (count > 16 ? digits[16] - '0' : 0);
-        if (tail >= 39 && tail <= 61) return false;
+        // Half a last place in units of the 17th digit: 2^(E - 54) / 10^(exponent - 16) for a
+        // double f 2^E (f in [0.5, 1)), from the leading digits m (a little more than the
+        // value / 10^exponent), and a unit more for safety. At most 11.2.
+        int binary = 0;
+        std::frexp(magnitude, &binary);
+        const double lead = (digits[0] - '0') + (digits[1] - '0') / 10.0 + 0.11;
+        const double reach = std::ldexp(1.0, binary - 54) / magnitude * lead * 1e16 + 1;
+        if (std::abs(tail - 50) <= reach) return false;
         up = tail >= 50;
         count = kSignificant;
     }

@@ -53,12 +53,3 @@ BENCHMARK(BM_KeyPress1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyPressBeside1MB)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

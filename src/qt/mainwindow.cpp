@@ -860,6 +860,9 @@ void MainWindow::plotMenu(const QPoint& globalPos) {
     menu.addSeparator();
     menu.addAction(action(Command::CopyResults));
     menu.exec(globalPos);
+    // The window takes the activation back from its menu (and from a dialog that the
+    // command opened); the focus in it has not moved.
+    if (isVisible()) activateWindow();
 }
 
 void MainWindow::run(Command command) {

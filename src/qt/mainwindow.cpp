@@ -927,7 +927,8 @@ QImage MainWindow::plotImage(int scale) {
     image.setDevicePixelRatio(ratio);
     image.fill(palette().color(QPalette::Window));
     // Only what belongs to the plot, painted as the window paints it: the ticks on the
-    // background, the labels beneath the box, then the box.
+    // background, the labels beneath the box, then the box (without the focus
+    // indicator it shows while it has the focus).
     QPainter painter(&image);
     painter.translate(-region.topLeft());
     const QColor ink = palette().color(QPalette::WindowText);
@@ -938,8 +939,13 @@ QImage MainWindow::plotImage(int scale) {
         for (const Entry& entry : entries_) {
             if (!plot::partOfPlot(*entry.item) || (entry.control->kind == Kind::Label) != labels)
                 continue;
+            auto* box = entry.control->kind == Kind::PictureBox
+                            ? static_cast<PlotBox*>(entry.widget)
+                            : nullptr;
+            if (box) box->setFocusShown(false);
             entry.widget->render(&painter, entry.widget->mapTo(this, QPoint(0, 0)), QRegion(),
                                  QWidget::DrawChildren);
+            if (box) box->setFocusShown(true);
         }
     }
     painter.end();

@@ -360,6 +360,11 @@ void ExportQtTest::copiedPlotIsThePlotAsShown() {
         copied.copy(QRect((borrar.topLeft() - region.topLeft()) * ratio, borrar.size() * ratio));
     for (int y = 0; y < under.height(); ++y)
         for (int x = 0; x < under.width(); ++x) QCOMPARE(under.pixel(x, y), background.rgb());
+    // The focus indicator the box shows while it has the focus is not part of the plot.
+    run(driver, "click Dibu");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), copied);
 }
 
 void ExportQtTest::longSaveShowsAProgressDialogWhoseCancelLeavesNoFile() {

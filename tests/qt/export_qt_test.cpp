@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +125,8 @@ class ExportQtTest : public QObject {
     void keysRunTheCommandsFromAnyControl();
     void savingThroughTheMenuWritesTheFormsFile_data();
     void savingThroughTheMenuWritesTheFormsFile();
+    void fileDialogGivesTheKindOfItsFilter_data();
+    void fileDialogGivesTheKindOfItsFilter();
     void copiedPlotIsThePlotAsShown();
     void longSaveShowsAProgressDialogWhoseCancelLeavesNoFile();
     void failedSaveShowsItsMessageOnce_data();
@@ -282,6 +285,8 @@ void ExportQtTest::savingThroughTheMenuWritesTheFormsFile_data() {
         << "Guardar gráfica…" << pictures << "grafica.png" << FileKind::Png2x << 2;
     QTest::newRow("the plot as SVG")
         << "Guardar gráfica…" << pictures << "grafica.svg" << FileKind::Svg << 0;
+    QTest::newRow("the name's own ending decides, whatever filter was chosen")
+        << "Guardar gráfica…" << pictures << "grafica.svg" << FileKind::Png << 0;
 }
 
 void ExportQtTest::savingThroughTheMenuWritesTheFormsFile() {
@@ -306,7 +311,7 @@ void ExportQtTest::savingThroughTheMenuWritesTheFormsFile() {
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
     const QByteArray written = readAll(path);
     if (kind == FileKind::Csv) QCOMPARE(written, bytes(driver.form().dataCsv()));
-    if (kind == FileKind::Svg) QCOMPARE(written, bytes(driver.form().plotSvg()));
+    if (name.endsWith(".svg")) QCOMPARE(written, bytes(driver.form().plotSvg()));
     if (scale > 0) {
         QImage image = QImage::fromData(written, "PNG").convertToFormat(QImage::Format_RGB32);
         const QImage expected = window.plotImage(scale).convertToFormat(QImage::Format_RGB32);
@@ -317,6 +322,62 @@ void ExportQtTest::savingThroughTheMenuWritesTheFormsFile() {
     QVERIFY(driver.messages().empty());
     QCOMPARE(driver.form().focus(), &driver.form().c.cmdcalcular);
     QTRY_COMPARE(focusName(window), QStringLiteral("cmdcalcular"));
+}
+
+void ExportQtTest::fileDialogGivesTheKindOfItsFilter_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("filter");  // chosen in the dialog
+    QTest::addColumn<QString>("typed");   // the name typed
+    QTest::addColumn<QString>("file");    // the file written
+    QTest::addColumn<int>("scale");       // of a PNG; 0 for the form's text
+    QTest::newRow("data typed without an ending") << "Guardar datos…"
+                                                  << "Datos CSV (*.csv)"
+                                                  << "datos"
+                                                  << "datos.csv" << 0;
+    QTest::newRow("PNG at twice the size typed without an ending")
+        << "Guardar gráfica…"
+        << "Imagen PNG al doble de tamaño (*.png)"
+        << "grafica"
+        << "grafica.png" << 2;
+    QTest::newRow("SVG typed without an ending") << "Guardar gráfica…"
+                                                 << "Dibujo SVG (*.svg)"
+                                                 << "grafica"
+                                                 << "grafica.svg" << 0;
+}
+
+void ExportQtTest::fileDialogGivesTheKindOfItsFilter() {
+    QFETCH(QString, item);
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
+    QFETCH(int, scale);
+    QTemporaryDir folder;
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    window.setAskFileName({});  // the window's own dialog
+    run(driver, "click cmdcalcular");
+    QStringList filters;
+    QTimer whenOpen;
+    QObject::connect(&whenOpen, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        whenOpen.stop();
+        filters = dialog->nameFilters();
+        dialog->selectNameFilter(filter);
+        dialog->selectFile(QDir(folder.path()).filePath(typed));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    whenOpen.start(10);
+    QVERIFY(withPlotMenu(window, [&](QMenu& menu) { choose(menu, item); }));
+
+    QVERIFY(filters.contains(filter));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{file});
+    const QByteArray written = readAll(folder.filePath(file));
+    if (file.endsWith(".csv")) QCOMPARE(written, bytes(driver.form().dataCsv()));
+    if (file.endsWith(".svg")) QCOMPARE(written, bytes(driver.form().plotSvg()));
+    if (scale > 0)
+        QCOMPARE(QImage::fromData(written, "PNG").size(),
+                 plotRegion().size() * scale * window.devicePixelRatio());
 }
 
 void ExportQtTest::copiedPlotIsThePlotAsShown() {

@@ -182,8 +182,8 @@ class SvgPathSink final : public TraceSink {
     double lastX_ = 0, lastY_ = 0, keptX_ = 0, keptY_ = 0;
 };
 
-// Whether a layout row belongs to the plot: the box, its axis labels and units, and
-// the ticks of its axes.
+}  // namespace
+
 bool partOfPlot(const window::layout::Item& item) {
     const std::string_view n = item.name;
     if (n == "Dibu" || n == "lblx" || n == "blbt" || n == "lblescalax" || n == "lblescalay" ||
@@ -192,8 +192,6 @@ bool partOfPlot(const window::layout::Item& item) {
     // Every line at or right of the height axis's ticks is a tick of an axis.
     return item.kind == window::Kind::Line && window::layout::pixelRect(item).left >= 456;
 }
-
-}  // namespace
 
 bool writeTraceCsv(std::span<const window::ValueRow> header, const TraceRecord& trace,
                    std::uint64_t total, const ByteSink& sink, const Progress& progress) {
@@ -213,9 +211,8 @@ bool writeTraceCsv(std::span<const window::ValueRow> header, const TraceRecord& 
     return !csv.stopped() && csv.pass();
 }
 
-std::string plotSvg(const window::Controls& c, const Surface& dibu, const TraceRecord& trace) {
+window::layout::PixelRect plotRegion() {
     namespace layout = window::layout;
-    // The drawing covers the plot's rows of the layout, with a pixel to spare.
     int left = 1 << 20, top = 1 << 20, right = 0, bottom = 0;
     for (const layout::Item& item : layout::items()) {
         if (!partOfPlot(item)) continue;
@@ -225,10 +222,15 @@ std::string plotSvg(const window::Controls& c, const Surface& dibu, const TraceR
         right = std::max(right, r.left + r.width);
         bottom = std::max(bottom, r.top + r.height);
     }
-    left -= 1;
-    top -= 1;
-    right += 1;
-    bottom += 1;
+    return {left - 1, top - 1, right - left + 2, bottom - top + 2};
+}
+
+std::string plotSvg(const window::Controls& c, const Surface& dibu, const TraceRecord& trace) {
+    namespace layout = window::layout;
+    // The drawing covers the plot's region of the window.
+    const layout::PixelRect region = plotRegion();
+    const int left = region.left, top = region.top;
+    const int right = region.left + region.width, bottom = region.top + region.height;
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + svgNumber(right - left) +

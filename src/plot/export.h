@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "controls/controls.h"
+#include "controls/layout.h"
 #include "controls/value_row.h"
 #include "plot/plot.h"
 #include "plot/surface.h"
@@ -32,6 +33,13 @@ using Progress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 // progress stopped it.
 bool writeTraceCsv(std::span<const window::ValueRow> header, const TraceRecord& trace,
                    std::uint64_t total, const ByteSink& sink, const Progress& progress);
+
+// Whether a layout row belongs to the plot: the box, its axis labels and units, and
+// the ticks of its axes.
+bool partOfPlot(const window::layout::Item& item);
+// The part of the window that a picture of the plot shows, in window pixels: the rows
+// that belong to the plot, with a pixel to spare around.
+window::layout::PixelRect plotRegion();
 
 // The plot as the window shows it, as an SVG drawing in window pixels: the box with
 // its white area, the trajectory as paths (black, and red for the points of the

@@ -22,6 +22,21 @@ char32_t firstCharacter(const QString& text) {
 
 }  // namespace
 
+QKeyCombination commandKey(Command command) {
+    constexpr auto mods = Qt::ControlModifier | Qt::ShiftModifier;
+    switch (command) {
+        case Command::CopyPlot:
+            return mods | Qt::Key_C;
+        case Command::SavePlot:
+            return mods | Qt::Key_S;
+        case Command::SaveData:
+            return mods | Qt::Key_D;
+        case Command::CopyResults:
+            break;
+    }
+    return mods | Qt::Key_R;
+}
+
 KeyAction translate(const QKeyEvent& event) {
     using Kind = KeyAction::Kind;
     const int key = event.key();
@@ -46,6 +61,11 @@ KeyAction translate(const QKeyEvent& event) {
     if (!ctrl && !alt) {
         if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && shift)) return {Kind::Backtab};
         if (key == Qt::Key_Tab) return {Kind::Tab};
+    }
+    if (ctrl && shift && !alt) {
+        for (const Command command : kCommands)
+            if (commandKey(command).key() == key)
+                return {Kind::Command, static_cast<int>(command)};
     }
     if (ctrl && !alt) {
         // The control characters of the keyboard: Ctrl+A 1 .. Ctrl+Z 26.

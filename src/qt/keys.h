@@ -1,12 +1,24 @@
 // What a key press means to the window, before the form's routing decides what
 // it does: a move of the focus, an access key, a typed character with its key
-// code, a paste, or a key that produces no character and belongs to the box's own
-// editing (caret, selection, Delete).
+// code, a paste, a command of the plot menu, or a key that produces no character and
+// belongs to the box's own editing (caret, selection, Delete).
 #pragma once
+
+#include <QKeyCombination>
 
 class QKeyEvent;
 
 namespace window::qt {
+
+// The commands of the plot menu, which their keys run from anywhere in the window.
+enum class Command { CopyPlot, SavePlot, SaveData, CopyResults };
+inline constexpr Command kCommands[] = {Command::CopyPlot, Command::SavePlot, Command::SaveData,
+                                        Command::CopyResults};
+
+// A command's key: Ctrl+Shift with a letter (C, S, D, R). With Ctrl alone those
+// letters are the control characters a box takes (Ctrl+C copies); with Shift they
+// are the window's, and never reach a box as characters.
+QKeyCombination commandKey(Command command);
 
 struct KeyAction {
     enum class Kind {
@@ -16,6 +28,7 @@ struct KeyAction {
         Alt,        // Alt with a character: `code` is that character (ASCII)
         Character,  // a typed character: `code` is its key code
         Paste,      // Shift+Insert: the clipboard into the box, with no key press
+        Command,    // the key of a plot menu command: `code` is the Command
         Edit,       // no character: arrows, Home, End, Delete, function keys
     };
     Kind kind = Kind::None;

@@ -2,14 +2,22 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,16 +27,19 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <utility>
 
+#include "plot/export.h"
 #include "qt/accessible.h"
 #include "qt/keys.h"
 #include "qt/plotbox.h"
@@ -196,6 +207,48 @@ Selection selectionOf(const QLineEdit& edit) {
     return {start, end - start};
 }
 
+const char* caption(Command command) {
+    switch (command) {
+        case Command::CopyPlot:
+            return "Copiar gráfica";
+        case Command::SavePlot:
+            return "Guardar gráfica…";
+        case Command::SaveData:
+            return "Guardar datos…";
+        case Command::CopyResults:
+            break;
+    }
+    return "Copiar resultados";
+}
+
+// The file dialog's filter of a kind of file, and the ending it gives a name.
+QString filter(FileKind kind) {
+    switch (kind) {
+        case FileKind::Csv:
+            return QStringLiteral("Datos CSV (*.csv)");
+        case FileKind::Png:
+            return QStringLiteral("Imagen PNG (*.png)");
+        case FileKind::Png2x:
+            return QStringLiteral("Imagen PNG al doble de tamaño (*.png)");
+        case FileKind::Svg:
+            break;
+    }
+    return QStringLiteral("Dibujo SVG (*.svg)");
+}
+
+QString ending(FileKind kind) {
+    switch (kind) {
+        case FileKind::Csv:
+            return QStringLiteral("csv");
+        case FileKind::Png:
+        case FileKind::Png2x:
+            return QStringLiteral("png");
+        case FileKind::Svg:
+            break;
+    }
+    return QStringLiteral("svg");
+}
+
 bool isUserInput(QEvent::Type type) {
     switch (type) {
         case QEvent::ShortcutOverride:
@@ -269,6 +322,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
     setMouseTracking(true);
     form_.start();
     build();
+    buildCommands();
     placeOnScreen();
     refresh();
     // Qt made interfaces of its own for widgets it announced while they were built,
@@ -284,6 +338,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
 MainWindow::~MainWindow() {
     // The widgets go first, while the form they report to still exists.
     syncing_ = true;
+    progress_.reset();
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
@@ -450,6 +505,7 @@ void MainWindow::refresh() {
     if (windowTitle() != caption) setWindowTitle(caption);
     for (Entry& entry : entries_) sync(entry);
     syncFocus();
+    syncCommands();
     syncing_ = wasSyncing;
 }
 
@@ -629,13 +685,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     Entry& entry = entries_[*it];
     switch (event->type()) {
         case QEvent::ShortcutOverride:
-            // An access key is the form's: the key press comes to this filter instead of
-            // running the button's own mnemonic.
-            if (translate(static_cast<const QKeyEvent&>(*event)).kind == KeyAction::Kind::Alt) {
-                event->accept();
-                return true;
+            // An access key is the form's, and a command's key the window's: the key press
+            // comes to this filter instead of running the button's own mnemonic or a box's
+            // own shortcut.
+            switch (translate(static_cast<const QKeyEvent&>(*event)).kind) {
+                case KeyAction::Kind::Alt:
+                case KeyAction::Kind::Command:
+                    event->accept();
+                    return true;
+                default:
+                    return false;
             }
-            return false;
         case QEvent::Shortcut:
             if (entry.control->kind == Kind::CommandButton)
                 act([&] { form_.alt(static_cast<CommandButton&>(*entry.control).accessKey()); });
@@ -659,6 +719,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (entry.control->kind == Kind::TextBox)
                 boxMenu(static_cast<TextBox&>(*entry.control),
                         static_cast<QContextMenuEvent&>(*event).globalPos());
+            else if (entry.control->kind == Kind::PictureBox)
+                plotMenu(static_cast<QContextMenuEvent&>(*event).globalPos());
             return true;
         case QEvent::InputMethod:
             // A character composed by an input method is typed like any other.
@@ -690,6 +752,9 @@ bool MainWindow::keyPress(Entry& entry, QKeyEvent& event) {
         case KeyAction::Kind::Paste:
             if (entry.control->kind == Kind::TextBox)
                 pasteClipboard(static_cast<TextBox&>(*entry.control));
+            return true;
+        case KeyAction::Kind::Command:
+            run(static_cast<Command>(key.code));
             return true;
         case KeyAction::Kind::Edit:
             // The box moves its caret and selection, or deletes, by itself.
@@ -776,6 +841,138 @@ void MainWindow::boxMenu(TextBox& box, const QPoint& globalPos) {
     if (commands.contains(chosen)) act([&] { form_.edit(box, commands.value(chosen)); });
 }
 
+// --- The plot menu -------------------------------------------------------------------
+
+void MainWindow::buildCommands() {
+    for (const Command command : kCommands) {
+        auto* action = new QAction(QString::fromUtf8(caption(command)), this);
+        // The menu lists the key. The action belongs to no widget of the window, so Qt
+        // does not take the key for it: the key press comes to the event filter, from
+        // whichever control has the focus, as every other key does.
+        action->setShortcut(QKeySequence(commandKey(command)));
+        connect(action, &QAction::triggered, this, [this, command] { run(command); });
+        commands_[static_cast<std::size_t>(command)] = action;
+    }
+}
+
+QAction* MainWindow::action(Command command) const {
+    return commands_[static_cast<std::size_t>(command)];
+}
+
+bool MainWindow::offered(Command command) const {
+    return command == Command::CopyResults ? form_.hasResults() : form_.hasPlot();
+}
+
+void MainWindow::syncCommands() {
+    for (const Command command : kCommands) {
+        const bool on = offered(command);
+        if (action(command)->isEnabled() != on) action(command)->setEnabled(on);
+    }
+}
+
+void MainWindow::plotMenu(const QPoint& globalPos) {
+    // A right click on the plot is no click: the focus stays where it is.
+    syncCommands();
+    QMenu menu(this);
+    menu.setAccessibleName(QStringLiteral("Gráfica"));
+    menu.addAction(action(Command::CopyPlot));
+    menu.addAction(action(Command::SavePlot));
+    menu.addAction(action(Command::SaveData));
+    menu.addSeparator();
+    menu.addAction(action(Command::CopyResults));
+    menu.exec(globalPos);
+    // The window takes the activation back from its menu (and from a dialog that the
+    // command opened); the focus in it has not moved.
+    if (isVisible()) activateWindow();
+}
+
+void MainWindow::run(Command command) {
+    if (form_.busy() || !offered(command)) return;
+    const auto path = [](const FileAnswer& answer) {
+        return QFile::encodeName(answer.path).toStdString();
+    };
+    switch (command) {
+        case Command::CopyPlot:
+            QGuiApplication::clipboard()->setImage(plotImage(1));
+            return;
+        case Command::CopyResults:
+            act([&] { form_.copyResults(); });
+            return;
+        case Command::SaveData: {
+            const std::optional<FileAnswer> answer = askFileName(
+                {QStringLiteral("Guardar datos"), {FileKind::Csv}, QStringLiteral("trayectoria.csv")});
+            if (answer) act([&] { form_.saveData(path(*answer)); });
+            break;
+        }
+        case Command::SavePlot: {
+            const std::optional<FileAnswer> answer =
+                askFileName({QStringLiteral("Guardar gráfica"),
+                             {FileKind::Png, FileKind::Png2x, FileKind::Svg},
+                             QStringLiteral("grafica.png")});
+            if (answer)
+                act([&] {
+                    form_.savePlot(path(*answer), answer->kind == FileKind::Png2x ? 2 : 1);
+                });
+            break;
+        }
+    }
+    progress_.reset();
+}
+
+std::optional<FileAnswer> MainWindow::askFileName(const FileQuestion& question) {
+    return askFileName_ ? askFileName_(question) : fileDialog(question);
+}
+
+std::optional<FileAnswer> MainWindow::fileDialog(const FileQuestion& question) {
+    QStringList filters;
+    for (const FileKind kind : question.kinds) filters << filter(kind);
+    if (lastFolder_.isEmpty())
+        lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString chosen = filters.value(0);
+    QString path =
+        QFileDialog::getSaveFileName(this, question.title, QDir(lastFolder_).filePath(question.suggestedName),
+                                     filters.join(QStringLiteral(";;")), &chosen);
+    if (path.isEmpty()) return std::nullopt;
+    const FileKind kind = question.kinds[static_cast<std::size_t>(std::max<qsizetype>(0, filters.indexOf(chosen)))];
+    // A name typed without an ending takes the chosen filter's.
+    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + ending(kind);
+    lastFolder_ = QFileInfo(path).absolutePath();
+    return FileAnswer{path, kind};
+}
+
+QImage MainWindow::plotImage(int scale) {
+    const layout::PixelRect r = plot::plotRegion();
+    const QRect region(r.left, r.top, r.width, r.height);
+    const qreal ratio = scale * devicePixelRatioF();
+    QImage image((QSizeF(region.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(palette().color(QPalette::Window));
+    // Only what belongs to the plot, painted as the window paints it: the ticks on the
+    // background, the labels beneath the box, then the box (without the focus
+    // indicator it shows while it has the focus).
+    QPainter painter(&image);
+    painter.translate(-region.topLeft());
+    const QColor ink = palette().color(QPalette::WindowText);
+    for (const layout::Item& item : layout::items())
+        if (item.kind == Kind::Line && plot::partOfPlot(item))
+            painter.fillRect(pixelRectOf(item), ink);
+    for (const bool labels : {true, false}) {
+        for (const Entry& entry : entries_) {
+            if (!plot::partOfPlot(*entry.item) || (entry.control->kind == Kind::Label) != labels)
+                continue;
+            auto* box = entry.control->kind == Kind::PictureBox
+                            ? static_cast<PlotBox*>(entry.widget)
+                            : nullptr;
+            if (box) box->setFocusShown(false);
+            entry.widget->render(&painter, entry.widget->mapTo(this, QPoint(0, 0)), QRegion(),
+                                 QWidget::DrawChildren);
+            if (box) box->setFocusShown(true);
+        }
+    }
+    painter.end();
+    return image;
+}
+
 void MainWindow::showAccessKeys(bool show) {
     if (property(kAltHeldProperty).toBool() == show) return;
     setProperty(kAltHeldProperty, show);
@@ -800,6 +997,8 @@ void MainWindow::paintEvent(QPaintEvent*) {
 // --- Services ----------------------------------------------------------------------
 
 void MainWindow::showMessage(std::string_view title, std::string_view text) {
+    // A file's progress has ended: the message takes its place.
+    progress_.reset();
     refresh();
     QMessageBox box(QMessageBox::Critical, qs(title), qs(text), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
@@ -820,6 +1019,37 @@ std::string MainWindow::clipboardText() {
 
 void MainWindow::setClipboardText(std::string_view text) {
     QGuiApplication::clipboard()->setText(qs(text));
+}
+
+bool MainWindow::progress(std::uint64_t done, std::uint64_t total) {
+    constexpr int kSteps = 1000;
+    if (!progress_) {
+        progress_ = std::make_unique<QProgressDialog>(
+            QStringLiteral("Guardando los datos de la trayectoria…"), QStringLiteral("Cancelar"), 0,
+            kSteps, this);
+        progress_->setWindowTitle(QStringLiteral("Guardar datos"));
+        progress_->setWindowModality(Qt::WindowModal);
+        progress_->setAutoReset(false);
+        progress_->setAutoClose(false);
+        progress_->setMinimumDuration(static_cast<int>(progressDelay_.count()));
+        progress_->setValue(0);
+    }
+    const std::uint64_t step = total == 0 ? kSteps : std::min(done, total) * kSteps / total;
+    progress_->setValue(static_cast<int>(step));
+    // The window paints, the dialog shows once the delay is over, and its cancel can be
+    // pressed; the event filter keeps every other user action from the form, which is
+    // busy.
+    QCoreApplication::processEvents();
+    return !progress_->wasCanceled();
+}
+
+std::string MainWindow::plotPng(int scale) {
+    if (scale < 1) return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!plotImage(scale).save(&buffer, "PNG")) return {};
+    return bytes.toStdString();
 }
 
 }  // namespace window::qt

@@ -30,23 +30,41 @@
 // The keys that produce no character (arrows, Home, End, Delete) go to the line
 // edit itself, as do the clicks and drags that place its caret; the box hands its
 // caret, selection and text back to the form at once.
+//
+// The plot has a menu (a right click on it, which is no click: the focus stays where
+// it is) with the commands that take out what was calculated: "Copiar gráfica",
+// "Guardar gráfica…", "Guardar datos…" and "Copiar resultados". Their keys
+// (keys.h) run them from anywhere in the window. The form says which are offered
+// and writes the files; the binding asks for the file's name, draws the plot as a
+// picture and shows how far a long file is written.
 #pragma once
 
 #include <QHash>
 #include <QIcon>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "form/form.h"
 #include "controls/layout.h"
+#include "qt/keys.h"
 
+class QAction;
+class QImage;
 class QKeyEvent;
 class QLineEdit;
+class QProgressDialog;
 class QStyle;
 class QMouseEvent;
 
@@ -63,6 +81,23 @@ QIcon programIcon();
 // frame: the icon is for the title bar and the task bar, and decoding it need not
 // hold up the window's contents.
 void setIconAfterFirstPaint(QWidget& window);
+
+// The kinds of file the save dialogs offer, one filter of the dialog each.
+enum class FileKind { Csv, Png, Png2x, Svg };
+
+// What a save command asks: the dialog's title, the kinds it offers (the first is
+// chosen at first) and the name it suggests.
+struct FileQuestion {
+    QString title;
+    std::vector<FileKind> kinds;
+    QString suggestedName;
+};
+// The name chosen, with the kind whose filter was chosen; nothing when cancelled.
+struct FileAnswer {
+    QString path;
+    FileKind kind;
+};
+using AskFileName = std::function<std::optional<FileAnswer>(const FileQuestion&)>;
 
 class MainWindow : public QWidget, public Services {
   public:
@@ -106,6 +141,21 @@ class MainWindow : public QWidget, public Services {
     // The caret or selection placed: the box takes the focus, then the selection.
     void assistiveSelect(TextBox& box, int start, int end);
 
+    // --- The plot menu ----------------------------------------------------------------
+    // The action of a command, as the plot menu shows it (caption and key) and as
+    // choosing it in the menu triggers it. It is enabled while the form offers it.
+    QAction* action(Command command) const;
+    // Runs a command: the same as choosing it in the menu or pressing its key.
+    void run(Command command);
+    // Replaces the file dialog of the save commands (the native one when empty).
+    void setAskFileName(AskFileName ask) { askFileName_ = std::move(ask); }
+    // How long a file must take to write before its progress dialog shows.
+    void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
+    // The plot as drawn now, with its axis labels and ticks and nothing else of the
+    // window, over its region (plot::plotRegion), at `scale` times the device pixel
+    // ratio.
+    QImage plotImage(int scale);
+
     // --- The form's services ---------------------------------------------------
     // The failure message: critical icon, OK only, modal to the application and
     // owned by this window. The window shows the handler's work so far behind it.
@@ -113,6 +163,12 @@ class MainWindow : public QWidget, public Services {
     void beep() override;
     std::string clipboardText() override;
     void setClipboardText(std::string_view text) override;
+    // A window-modal progress dialog with "Cancelar", shown once the file has taken
+    // longer than the progress delay; the window keeps painting meanwhile, and no user
+    // action reaches the form (it is busy) but the dialog's cancel.
+    bool progress(std::uint64_t done, std::uint64_t total) override;
+    // The plot region as PNG bytes (plotImage).
+    std::string plotPng(int scale) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -144,6 +200,15 @@ class MainWindow : public QWidget, public Services {
     bool mousePress(Entry& entry, QMouseEvent& event);
     bool mouseMove(Entry& entry, QMouseEvent& event);
     void boxMenu(TextBox& box, const QPoint& globalPos);
+    void plotMenu(const QPoint& globalPos);
+    void buildCommands();
+    // Enables each command's action as the form offers it.
+    void syncCommands();
+    bool offered(Command command) const;
+    // Asks for the name of a file to save; nothing when the user cancelled.
+    std::optional<FileAnswer> askFileName(const FileQuestion& question);
+    // The native file dialog, which adds the chosen filter's ending to a name without one.
+    std::optional<FileAnswer> fileDialog(const FileQuestion& question);
     // Underlines the buttons' access keys while Alt is held.
     void showAccessKeys(bool show);
 
@@ -163,6 +228,13 @@ class MainWindow : public QWidget, public Services {
     const QWidget* pressed_ = nullptr;
     // While the binding itself writes the widgets: their signals are not the user's.
     bool syncing_ = false;
+
+    QAction* commands_[std::size(kCommands)] = {};
+    AskFileName askFileName_;
+    QString lastFolder_;  // where the last file was saved
+    std::chrono::milliseconds progressDelay_{500};
+    // The progress dialog of the file being written, if any.
+    std::unique_ptr<QProgressDialog> progress_;
 };
 
 }  // namespace window::qt

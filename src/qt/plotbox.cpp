@@ -59,7 +59,7 @@ void PlotCanvas::focusOutEvent(QFocusEvent* event) {
 
 void PlotBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    if (!canvas_->hasFocus()) return;
+    if (!focusShown_ || !canvas_->hasFocus()) return;
     QPainter painter(this);
     QStyleOptionFocusRect option;
     option.initFrom(this);

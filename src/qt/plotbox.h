@@ -40,12 +40,16 @@ class PlotBox : public QFrame {
   public:
     explicit PlotBox(QWidget* parent);
     PlotCanvas* canvas() const { return canvas_; }
+    // Whether the focus indicator is painted while the drawing area has the focus; a
+    // picture of the plot is drawn without it.
+    void setFocusShown(bool shown) { focusShown_ = shown; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
     PlotCanvas* canvas_;
+    bool focusShown_ = true;
 };
 
 }  // namespace window::qt

@@ -1,5 +1,6 @@
 #include "formscript/qt_driver.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <utility>
 
 #include "formscript/engine.h"
 #include "qt/mainwindow.h"
@@ -82,6 +84,19 @@ int runQt(int argc, char** argv, std::istream& in) {
 QtDriver::QtDriver()
     : window_(std::make_unique<Window>()), answerer_(std::make_unique<MessageAnswerer>(*this)) {
     qApp->installEventFilter(answerer_.get());
+    // The save commands' file dialog is answered with the script's file name; no
+    // dialog opens, and a save that no script line asked for is cancelled.
+    window_->setAskFileName(
+        [this](const window::qt::FileQuestion& question) -> std::optional<window::qt::FileAnswer> {
+            if (!fileAnswer_) return std::nullopt;
+            const QString path = std::exchange(fileAnswer_, std::nullopt).value();
+            // The filter a user would pick for that name: PNG for ".png", else the last
+            // (the data's only one, or SVG); the form writes by the name's ending.
+            window::qt::FileKind kind = question.kinds.back();
+            if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+                kind = window::qt::FileKind::Png;
+            return window::qt::FileAnswer{path, kind};
+        });
     // A run starts with an empty clipboard, as the window model's does.
     QGuiApplication::clipboard()->clear();
     window_->show();
@@ -285,11 +300,20 @@ const std::vector<std::string>& QtDriver::messages() {
     return answerer_->messages;
 }
 
-void QtDriver::exportData(const std::string& file) { window().form().saveData(file); }
+void QtDriver::choose(window::qt::Command command, const std::string& file) {
+    // The plot menu's action, as choosing it in the menu triggers it; one the menu
+    // does not offer now (disabled) does nothing.
+    fileAnswer_ = QString::fromStdString(file);
+    window_->action(command)->trigger();
+    fileAnswer_.reset();
+    settle();
+}
 
-void QtDriver::exportPlot(const std::string& file) { window().form().savePlot(file); }
+void QtDriver::exportData(const std::string& file) { choose(window::qt::Command::SaveData, file); }
 
-void QtDriver::exportResults() { window().form().copyResults(); }
+void QtDriver::exportPlot(const std::string& file) { choose(window::qt::Command::SavePlot, file); }
+
+void QtDriver::exportResults() { choose(window::qt::Command::CopyResults, {}); }
 
 std::string QtDriver::clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
 

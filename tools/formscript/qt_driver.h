@@ -2,7 +2,9 @@
 // key, mouse and focus events, and the state is read back from the widgets.
 //
 // The failure message box is answered with OK as soon as it shows and recorded as
-// "TITLE|TEXT" read from the box; the beep is counted, not sounded. The
+// "TITLE|TEXT" read from the box; the beep is counted, not sounded. The plot menu's
+// commands run through the window's own actions, with the file dialog answered by the
+// script's file name. The
 // calculation state and the plot, which no widget shows as data, come from the
 // form, as in the model run.
 #pragma once
@@ -10,11 +12,15 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <QString>
+
 #include "formscript/driver.h"
+#include "qt/keys.h"
 
 class QPoint;
 class QWidget;
@@ -75,9 +81,12 @@ class QtDriver : public Driver {
     // bare background) where the pointer reaches it, in window coordinates.
     QPoint pointOver(const window::Control& control);
     void settle();
+    // Triggers a command's action with `file` as the file dialog's answer.
+    void choose(window::qt::Command command, const std::string& file);
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<MessageAnswerer> answerer_;
+    std::optional<QString> fileAnswer_;  // the next file dialog's answer
 };
 
 }  // namespace formscript

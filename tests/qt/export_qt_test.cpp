@@ -33,6 +33,7 @@
 #include "formscript/qt_driver.h"
 #include "plot/export.h"
 #include "qt/mainwindow.h"
+#include "qt_test_support.h"
 
 using window::qt::Command;
 using window::qt::FileAnswer;
@@ -44,17 +45,9 @@ Q_DECLARE_METATYPE(FileKind)
 
 namespace {
 
-void run(formscript::QtDriver& driver, const QString& script) {
-    for (const QString& line : script.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        std::ostringstream out;
-        formscript::runLine(driver, line.toStdString(), out);
-    }
-}
-
-QString focusName(MainWindow& window) {
-    const window::Control* control = window.control(QApplication::focusWidget());
-    return control ? QString::fromStdString(control->fullName()) : QString();
-}
+using qttest::focusName;
+using qttest::run;
+using qttest::text;
 
 QByteArray readAll(const QString& path) {
     QFile file(path);

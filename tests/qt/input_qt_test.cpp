@@ -22,18 +22,15 @@
 #include "formscript/model_driver.h"
 #include "formscript/qt_driver.h"
 #include "qt/mainwindow.h"
+#include "qt_test_support.h"
 
 using window::qt::MainWindow;
 
 namespace {
 
-// Runs formscript lines; with a QtDriver every action is a real Qt event.
-std::string run(formscript::Driver& driver, const QString& script) {
-    std::ostringstream out;
-    for (const QString& line : script.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        formscript::runLine(driver, line.toStdString(), out);
-    return out.str();
-}
+using qttest::focusName;
+using qttest::run;
+using qttest::text;
 
 // The whole state as the model prints it after the same story.
 QString modelDump(const QString& story) {
@@ -44,15 +41,6 @@ QString modelDump(const QString& story) {
 
 QString windowDump(formscript::QtDriver& driver) {
     return QString::fromStdString(run(driver, QStringLiteral("dump")));
-}
-
-QString text(MainWindow& window, const char* box) {
-    return static_cast<QLineEdit*>(window.widget(box))->text();
-}
-
-QString focusName(MainWindow& window) {
-    const window::Control* control = window.control(QApplication::focusWidget());
-    return control ? QString::fromStdString(control->fullName()) : QString();
 }
 
 // One key as the user types it at the widget with the focus: a single character

@@ -34,30 +34,16 @@
 #include "formscript/qt_driver.h"
 #include "controls/layout.h"
 #include "qt/mainwindow.h"
+#include "qt_test_support.h"
 #include "qt/plotbox.h"
 
 using window::qt::MainWindow;
 
 namespace {
 
-// Sets the window up with formscript lines; every action is a real Qt event.
-void run(formscript::QtDriver& driver, const QString& script) {
-    for (const QString& line : script.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        std::ostringstream out;
-        formscript::runLine(driver, line.toStdString(), out);
-    }
-}
-
-QString focusName() {
-    auto* window = dynamic_cast<MainWindow*>(QApplication::activeWindow());
-    const window::Control* control =
-        window ? window->control(QApplication::focusWidget()) : nullptr;
-    return control ? QString::fromStdString(control->fullName()) : QString();
-}
-
-QString text(MainWindow& window, const char* box) {
-    return static_cast<QLineEdit*>(window.widget(box))->text();
-}
+using qttest::focusName;
+using qttest::run;
+using qttest::text;
 
 QWidget* calcular(MainWindow& window) {
     return window.widget("cmdcalcular");

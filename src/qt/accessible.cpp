@@ -217,9 +217,12 @@ QAccessibleInterface* accessibleFactory(const QString&, QObject* object) {
     if (control->kind == Kind::Frame && window->widget(control->fullName()) == widget)
         return new QAccessibleWidget(widget, QAccessible::Grouping);
     if (control->tabIndex < 0 || window->inputWidget(*control) != widget) return nullptr;
-    if (control->kind == Kind::TextBox)
-        return new BoxAccessible(static_cast<QLineEdit*>(widget), *window,
-                                 static_cast<TextBox&>(*control));
+    if (control->kind == Kind::TextBox) {
+        // A box being destroyed is no longer a line edit: it gets no interface.
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        if (!edit) return nullptr;
+        return new BoxAccessible(edit, *window, static_cast<TextBox&>(*control));
+    }
     return new ControlAccessible(widget, *window, *control);
 }
 

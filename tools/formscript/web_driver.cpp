@@ -87,11 +87,11 @@ WebDriver::WebDriver(const std::string& site) {
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, "node", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(toChild[0]);
-    close(fromChild[1]);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
     if (spawned != 0) {
-        close(toChild[1]);
-        close(fromChild[0]);
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
         return;
     }
     pid_ = pid;

@@ -3,8 +3,9 @@
 // the page allocates with bal_alloc; a string returned stays valid until the next
 // call that returns one.
 //
-// `bal_model_*` are read-only views for formscript: the calculation state and the
-// plot counts, which no element shows as data, printed by the script engine itself.
+// `bal_model_*` are read-only views for formscript and the page's tests: the
+// calculation state and the plot counts, which no element shows as data, and the
+// form's own texts and flags, printed by the script engine itself.
 // `bal_script_set` is formscript's `set` (code writes a Text or Caption).
 #include <emscripten/emscripten.h>
 
@@ -32,7 +33,9 @@ const char* give(std::string s) {
     return result().c_str();
 }
 
-// The form seen by the script engine, read only: enough for `dump estado plot`.
+// The form seen by the script engine, read only: `dump estado plot` for formscript,
+// and the whole model for the page's tests to hold the elements against (beeps and
+// messages are the page's own).
 class ModelView : public formscript::Driver {
   public:
     window::Form1& form() override { return session().form(); }
@@ -48,14 +51,24 @@ class ModelView : public formscript::Driver {
     void exportData(const std::string&) override {}
     void exportPlot(const std::string&) override {}
     void exportResults() override {}
-    std::string caption() override { return {}; }
-    std::string focusName() override { return {}; }
-    std::string text(window::TextBox&) override { return {}; }
-    std::string caption(window::Label&) override { return {}; }
-    bool enabled(window::Control&) override { return false; }
-    int value(window::Control&) override { return 0; }
+    std::string caption() override { return form().Caption; }
+    std::string focusName() override {
+        return form().focus() ? form().focus()->fullName() : std::string();
+    }
+    std::string text(window::TextBox& box) override { return box.Text; }
+    std::string caption(window::Label& label) override { return label.Caption; }
+    bool enabled(window::Control& control) override {
+        return window::Controls::enabledFlag(control);
+    }
+    int value(window::Control& control) override {
+        if (control.kind == window::Kind::OptionButton)
+            return static_cast<window::OptionButton&>(control).Value;
+        if (control.kind == window::Kind::CheckBox)
+            return static_cast<window::CheckBox&>(control).Value;
+        return 0;
+    }
     int beeps() override { return 0; }
-    std::string clipboard() override { return {}; }
+    std::string clipboard() override { return session().clipboard(); }
     const std::vector<std::string>& messages() override { return none_; }
 
   private:

@@ -574,6 +574,16 @@ document.addEventListener("selectionchange", () => {
   }
 });
 window.addEventListener("blur", () => frameEl.classList.remove("alt-held"));
+// A press that the page never sees (on a disabled box) would leave the focus nowhere;
+// the control that has it in the form takes it back.
+windowEl.addEventListener("focusout", (e) => {
+  if (e.relatedTarget) return;
+  queueMicrotask(() => {
+    const wanted = entries.get(focusName)?.input;
+    if (wanted && !dialog.open && (!document.activeElement || document.activeElement === document.body))
+      wanted.focus({ preventScroll: true });
+  });
+});
 
 // formscript's view of the page (only with ?formscript): what no element shows as
 // data, read from the form, and the script's `set` and `export`.

@@ -79,18 +79,38 @@ class ModelView : public formscript::Driver {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE char* bal_alloc(int size) { return static_cast<char*>(std::malloc(size)); }
-EMSCRIPTEN_KEEPALIVE void bal_free(char* p) { std::free(p); }
+EMSCRIPTEN_KEEPALIVE char* bal_alloc(int size) {
+    return static_cast<char*>(std::malloc(size));
+}
+EMSCRIPTEN_KEEPALIVE void bal_free(char* p) {
+    std::free(p);
+}
 
-EMSCRIPTEN_KEEPALIVE const char* bal_layout() { return give(window::web::Session::layoutJson()); }
-EMSCRIPTEN_KEEPALIVE const char* bal_sync() { return give(session().sync()); }
+EMSCRIPTEN_KEEPALIVE const char* bal_layout() {
+    return give(window::web::Session::layoutJson());
+}
+EMSCRIPTEN_KEEPALIVE const char* bal_sync() {
+    return give(session().sync());
+}
 
-EMSCRIPTEN_KEEPALIVE void bal_click(const char* name) { session().click(name); }
-EMSCRIPTEN_KEEPALIVE void bal_character(int u) { session().character(static_cast<char32_t>(u)); }
-EMSCRIPTEN_KEEPALIVE void bal_key(int code) { session().keyPress(code); }
-EMSCRIPTEN_KEEPALIVE void bal_tab(int forward) { session().tab(forward != 0); }
-EMSCRIPTEN_KEEPALIVE void bal_arrow(int direction) { session().arrow(direction); }
-EMSCRIPTEN_KEEPALIVE int bal_alt(int key) { return session().alt(static_cast<char32_t>(key)); }
+EMSCRIPTEN_KEEPALIVE void bal_click(const char* name) {
+    session().click(name);
+}
+EMSCRIPTEN_KEEPALIVE void bal_character(int u) {
+    session().character(static_cast<char32_t>(u));
+}
+EMSCRIPTEN_KEEPALIVE void bal_key(int code) {
+    session().keyPress(code);
+}
+EMSCRIPTEN_KEEPALIVE void bal_tab(int forward) {
+    session().tab(forward != 0);
+}
+EMSCRIPTEN_KEEPALIVE void bal_arrow(int direction) {
+    session().arrow(direction);
+}
+EMSCRIPTEN_KEEPALIVE int bal_alt(int key) {
+    return session().alt(static_cast<char32_t>(key));
+}
 EMSCRIPTEN_KEEPALIVE void bal_move(const char* name, double x, double y) {
     session().mouseMove(name, x, y);
 }
@@ -109,14 +129,28 @@ EMSCRIPTEN_KEEPALIVE void bal_edited(const char* name, const char* text, int sta
 EMSCRIPTEN_KEEPALIVE void bal_select(const char* name, int start, int end) {
     session().select(name, static_cast<std::size_t>(start), static_cast<std::size_t>(end));
 }
-EMSCRIPTEN_KEEPALIVE void bal_give_focus(const char* name) { session().giveFocus(name); }
-EMSCRIPTEN_KEEPALIVE const char* bal_clipboard() { return give(session().clipboard()); }
-EMSCRIPTEN_KEEPALIVE void bal_set_clipboard(const char* text) { session().setClipboard(text); }
+EMSCRIPTEN_KEEPALIVE void bal_give_focus(const char* name) {
+    session().giveFocus(name);
+}
+EMSCRIPTEN_KEEPALIVE const char* bal_clipboard() {
+    return give(session().clipboard());
+}
+EMSCRIPTEN_KEEPALIVE void bal_set_clipboard(const char* text) {
+    session().setClipboard(text);
+}
 
-EMSCRIPTEN_KEEPALIVE void bal_set_ratio(double ratio) { session().setDeviceRatio(ratio); }
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* bal_plot_pixels() { return session().plotPixels(); }
-EMSCRIPTEN_KEEPALIVE int bal_plot_width() { return session().plotWidth(); }
-EMSCRIPTEN_KEEPALIVE int bal_plot_height() { return session().plotHeight(); }
+EMSCRIPTEN_KEEPALIVE void bal_set_ratio(double ratio) {
+    session().setDeviceRatio(ratio);
+}
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* bal_plot_pixels() {
+    return session().plotPixels();
+}
+EMSCRIPTEN_KEEPALIVE int bal_plot_width() {
+    return session().plotWidth();
+}
+EMSCRIPTEN_KEEPALIVE int bal_plot_height() {
+    return session().plotHeight();
+}
 
 EMSCRIPTEN_KEEPALIVE const char* bal_model_dump(const char* words) {
     ModelView view;
@@ -132,9 +166,12 @@ EMSCRIPTEN_KEEPALIVE void bal_script_set(const char* name, const char* text) {
     window::Form1& form = session().form();
     window::Control* c = form.c.find(name);
     if (!c) return;
-    if (c->kind == window::Kind::TextBox) static_cast<window::TextBox&>(*c).setText(text);
-    else if (c->kind == window::Kind::Label) static_cast<window::Label&>(*c).Caption = text;
-    else if (c->kind == window::Kind::Form) form.Caption = text;
+    if (c->kind == window::Kind::TextBox)
+        static_cast<window::TextBox&>(*c).setText(text);
+    else if (c->kind == window::Kind::Label)
+        static_cast<window::Label&>(*c).Caption = text;
+    else if (c->kind == window::Kind::Form)
+        form.Caption = text;
 }
 EMSCRIPTEN_KEEPALIVE const char* bal_model_export(int what) {
     window::Form1& form = session().form();

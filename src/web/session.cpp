@@ -12,33 +12,48 @@ namespace {
 
 const char* kindName(Kind kind) {
     switch (kind) {
-        case Kind::Form: return "form";
-        case Kind::TextBox: return "textbox";
-        case Kind::Label: return "label";
-        case Kind::CommandButton: return "button";
-        case Kind::OptionButton: return "option";
-        case Kind::CheckBox: return "checkbox";
-        case Kind::Frame: return "frame";
-        case Kind::PictureBox: return "picture";
-        case Kind::Line: return "line";
+        case Kind::Form:
+            return "form";
+        case Kind::TextBox:
+            return "textbox";
+        case Kind::Label:
+            return "label";
+        case Kind::CommandButton:
+            return "button";
+        case Kind::OptionButton:
+            return "option";
+        case Kind::CheckBox:
+            return "checkbox";
+        case Kind::Frame:
+            return "frame";
+        case Kind::PictureBox:
+            return "picture";
+        case Kind::Line:
+            return "line";
     }
     return "";
 }
 
 const char* alignName(Align align) {
     switch (align) {
-        case Align::Right: return "right";
-        case Align::Center: return "center";
-        case Align::Left: break;
+        case Align::Right:
+            return "right";
+        case Align::Center:
+            return "center";
+        case Align::Left:
+            break;
     }
     return "left";
 }
 
 const char* fontName(layout::FontRole font) {
     switch (font) {
-        case layout::FontRole::Axis: return "axis";
-        case layout::FontRole::Link: return "link";
-        case layout::FontRole::Default: break;
+        case layout::FontRole::Axis:
+            return "axis";
+        case layout::FontRole::Link:
+            return "link";
+        case layout::FontRole::Default:
+            break;
     }
     return "default";
 }
@@ -138,8 +153,10 @@ std::string Session::layoutJson() {
             if (!own.empty()) {
                 caption.clear();
                 for (const char ch : own) {
-                    if (ch == '&' && accessKey < 0) accessKey = static_cast<int>(caption.size());
-                    else caption += ch;
+                    if (ch == '&' && accessKey < 0)
+                        accessKey = static_cast<int>(caption.size());
+                    else
+                        caption += ch;
                 }
             }
         }
@@ -160,7 +177,8 @@ std::string Session::layoutJson() {
         if (accessKey >= 0) out += ",\"accessKey\":" + std::to_string(accessKey);
         out += ",\"align\":\"" + std::string(alignName(align)) + "\"";
         out += ",\"font\":\"" + std::string(fontName(item.font)) + "\"";
-        out += ",\"autoSize\":" + std::string(item.sizing == layout::Sizing::AutoSize ? "true" : "false");
+        out += ",\"autoSize\":" +
+               std::string(item.sizing == layout::Sizing::AutoSize ? "true" : "false");
         out += ",\"accessibleName\":" + jsonString(item.accessibleName);
         out += ",\"border\":" + std::string(item.border ? "true" : "false");
         out += ",\"wordWrap\":" + std::string(item.wordWrap ? "true" : "false");
@@ -183,7 +201,9 @@ void Session::click(std::string_view name) {
     if (Control* c = form_.c.find(name)) act([&] { form_.click(*c); });
 }
 
-void Session::character(char32_t u) { keyPress(cp1252Code(u)); }
+void Session::character(char32_t u) {
+    keyPress(cp1252Code(u));
+}
 
 void Session::keyPress(int code) {
     act([&] { form_.keyPress(code); });
@@ -208,8 +228,10 @@ void Session::mouseMove(std::string_view name, double x, double y) {
     Control* c = form_.c.find(name);
     if (!c) return;
     act([&] {
-        if (c == &form_.c.Dibu) form_.mouseMove(*c, form_.dibu.userX(x), form_.dibu.userY(y));
-        else form_.mouseMove(*c);
+        if (c == &form_.c.Dibu)
+            form_.mouseMove(*c, form_.dibu.userX(x), form_.dibu.userY(y));
+        else
+            form_.mouseMove(*c);
     });
 }
 

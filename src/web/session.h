@@ -25,7 +25,7 @@
 namespace window::web {
 
 class Session : private Services {
-public:
+  public:
     Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -81,7 +81,7 @@ public:
     // What the browser's clipboard held when the user pasted through it.
     void setClipboard(std::string_view text) { setClipboardText(text); }
 
-private:
+  private:
     void showMessage(std::string_view title, std::string_view text) override;
     void beep() override { ++beeps_; }
 

@@ -22,7 +22,8 @@ TEST(WebSession, FirstSyncTellsEverythingThenOnlyWhatChanged) {
     EXPECT_NE(first.find("\"caption\":\"Balistra by VeLkArO v1.3.29\""), std::string::npos);
     EXPECT_NE(first.find("\"focus\":\"txtrx0\""), std::string::npos);
     EXPECT_NE(first.find("\"txtry0\":{\"text\":\"15\",\"sel\":[2,2],\"enabled\":1,\"held\":0}"),
-              std::string::npos) << first;
+              std::string::npos)
+        << first;
     EXPECT_NE(first.find("\"plot\":"), std::string::npos);
     EXPECT_NE(first.find("\"beeps\":0"), std::string::npos);
     EXPECT_EQ(session.sync(), "{}");
@@ -86,7 +87,8 @@ TEST(WebSession, WhatTheBoxEditedComesBackOnlyForTheFocusedWritableBox) {
     EXPECT_EQ(session.form().c.txtry0.sel.start, 1u);
     EXPECT_EQ(session.form().c.txtry0.sel.length, 1u);
     // The page already shows it: only the selection it handed back is echoed.
-    EXPECT_EQ(session.sync(), "{\"focus\":\"txtry0\",\"controls\":{\"txtry0\":{\"text\":\"1€5\",\"sel\":[1,2]}}}");
+    EXPECT_EQ(session.sync(),
+              "{\"focus\":\"txtry0\",\"controls\":{\"txtry0\":{\"text\":\"1€5\",\"sel\":[1,2]}}}");
     // A read-only result box takes nothing.
     session.click("txtvuelo");
     session.edited("txtvuelo", "1", 1, 1);

@@ -108,7 +108,9 @@ WebDriver::WebDriver(const std::string& site) {
     ok_ = first == "ready";
 }
 
-WebDriver::~WebDriver() { close(); }
+WebDriver::~WebDriver() {
+    close();
+}
 
 std::string WebDriver::close() {
     if (pid_ < 0) return {};
@@ -152,8 +154,10 @@ std::string WebDriver::state(const std::string& key) {
             const auto eq = line.find('=');
             if (eq == std::string::npos) continue;
             const std::string k = line.substr(0, eq);
-            if (k == "message") messages_.push_back(unescape(line.substr(eq + 1)));
-            else state_[k] = unescape(line.substr(eq + 1));
+            if (k == "message")
+                messages_.push_back(unescape(line.substr(eq + 1)));
+            else
+                state_[k] = unescape(line.substr(eq + 1));
         }
         fresh_ = true;
     }
@@ -175,9 +179,13 @@ void WebDriver::click(window::Control& control) {
     act("{\"op\":\"click\",\"name\":" + json(control.fullName()) + "}");
 }
 
-void WebDriver::selectAll(window::TextBox&) { act("{\"op\":\"selectAll\"}"); }
+void WebDriver::selectAll(window::TextBox&) {
+    act("{\"op\":\"selectAll\"}");
+}
 
-void WebDriver::key(int code) { act("{\"op\":\"key\",\"code\":" + std::to_string(code) + "}"); }
+void WebDriver::key(int code) {
+    act("{\"op\":\"key\",\"code\":" + std::to_string(code) + "}");
+}
 
 void WebDriver::paste(window::TextBox&, std::string_view text) {
     act("{\"op\":\"paste\",\"text\":" + json(text) + "}");
@@ -187,7 +195,9 @@ void WebDriver::tab(bool forward) {
     act(std::string("{\"op\":\"tab\",\"forward\":") + (forward ? "true" : "false") + "}");
 }
 
-void WebDriver::alt(char key) { act("{\"op\":\"alt\",\"ch\":" + json(std::string(1, key)) + "}"); }
+void WebDriver::alt(char key) {
+    act("{\"op\":\"alt\",\"ch\":" + json(std::string(1, key)) + "}");
+}
 
 void WebDriver::move(window::Control& control, float x, float y) {
     act("{\"op\":\"move\",\"name\":" + json(control.fullName()) + ",\"x\":" +
@@ -211,6 +221,8 @@ void WebDriver::exportPlot(const std::string& file) {
     act("{\"op\":\"exportPlot\",\"file\":" + json(file) + "}");
 }
 
-void WebDriver::exportResults() { act("{\"op\":\"exportResults\"}"); }
+void WebDriver::exportResults() {
+    act("{\"op\":\"exportResults\"}");
+}
 
 }  // namespace formscript

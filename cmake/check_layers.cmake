@@ -14,6 +14,7 @@ set(floor_plot 3)
 set(floor_input 3)
 set(floor_form 4)
 set(floor_qt 5)
+set(floor_web 5)
 
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "check_layers: pass -DSOURCE_DIR=<the folder that holds src/>")

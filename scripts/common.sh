@@ -6,7 +6,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build"  # the default preset's folder; see CMakePresets.json
 
 # Everything the build, the window and the tests need on Debian 12: the web
-# build's compiler (emscripten) and Node to run what it builds among them.
+# build's compiler (emscripten), Node to run what it builds, the headless browser
+# the page's tests drive (chromium) and the font tools that make the page's font.
 PACKAGES=(
     g++ cmake ninja-build pkg-config
     libfmt-dev libfast-float-dev
@@ -14,11 +15,13 @@ PACKAGES=(
     qt6-base-dev libgl-dev
     xvfb xauth fonts-liberation2
     desktop-file-utils appstream dpkg-dev
-    emscripten nodejs
+    emscripten nodejs chromium python3-fonttools python3-brotli
 )
 
 ensure_packages() {
     local missing=()
+    # npm comes with some builds of Node; Debian's own Node needs its package.
+    command -v npm >/dev/null || missing+=(npm)
     for p in "${PACKAGES[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
@@ -38,4 +41,14 @@ ensure_packages() {
 build() {
     local preset="${1:-default}"
     (cd "$ROOT" && cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" --parallel "$(nproc)")
+}
+
+# The page's test driver (tools/formscript/web): playwright-core as its lockfile
+# pins it, told to use Debian's Chromium and never to download a browser.
+ensure_node_modules() {
+    local dir="$ROOT/tools/formscript/web"
+    [ -f "$dir/node_modules/playwright-core/package.json" ] && return 0
+    echo "Installing the page's test driver (npm ci in tools/formscript/web)"
+    (cd "$dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 \
+        npm ci --no-audit --no-fund --loglevel=error)
 }

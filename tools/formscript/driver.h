@@ -4,6 +4,7 @@
 // state back through them, so a script means the same in both modes.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,12 @@ public:
     virtual std::string clipboard() = 0;
     // "TITLE|TEXT" of each failure message shown so far.
     virtual const std::vector<std::string>& messages() = 0;
+    // Whether the box has the focus now (a fill or paste types only into a box that
+    // took it).
+    virtual bool hasFocus(const window::TextBox& box) { return form().focus() == &box; }
+    // The lines of `estado` or `plot`, which no element shows as data, where the
+    // form lives out of this process's reach; false to print them from form().
+    virtual bool dumpModel(std::string_view /*word*/, std::ostream& /*out*/) { return false; }
 };
 
 }  // namespace formscript

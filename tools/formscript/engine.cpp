@@ -170,8 +170,11 @@ bool isDumped(const Control& c) {
 void dumpWord(Driver& d, std::string_view w, std::ostream& out) {
     if (w == "caption") out << "caption=" << escapeValue(d.caption()) << '\n';
     else if (w == "focus") out << "focus=" << d.focusName() << '\n';
-    else if (w == "estado") dumpEstado(d.form(), out);
-    else if (w == "plot" || w == "Dibu") dumpPlot(d.form(), out);
+    else if (w == "estado") {
+        if (!d.dumpModel("estado", out)) dumpEstado(d.form(), out);
+    } else if (w == "plot" || w == "Dibu") {
+        if (!d.dumpModel("plot", out)) dumpPlot(d.form(), out);
+    }
     else if (w == "beeps") out << "beeps=" << d.beeps() << '\n';
     else if (w == "messages") dumpMessages(d, out);
     else if (w == "clipboard") out << "clipboard=" << escapeValue(d.clipboard()) << '\n';
@@ -183,8 +186,8 @@ void dumpAll(Driver& d, std::ostream& out) {
     dumpWord(d, "focus", out);
     for (Control* c : d.form().c.all())
         if (isDumped(*c)) dumpControl(d, *c, out);
-    dumpEstado(d.form(), out);
-    dumpPlot(d.form(), out);
+    dumpWord(d, "estado", out);
+    dumpWord(d, "plot", out);
     dumpWord(d, "beeps", out);
     dumpMessages(d, out);
 }
@@ -307,7 +310,7 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
     } else if (cmd == "fill" || cmd == "paste") {
         window::TextBox& box = textBox(d, word(rest));
         d.click(box);
-        if (d.form().focus() != &box) return;
+        if (!d.hasFocus(box)) return;
         d.selectAll(box);
         if (cmd == "paste") d.paste(box, utf8Text(rest));
         else if (rest.empty()) d.key(8);

@@ -1,6 +1,6 @@
 // formscript: drives the window from a script, for tests and acceptance checks.
 //
-//   formscript [--qt] [SCRIPT]      reads standard input when SCRIPT is absent
+//   formscript [--qt | --web] [SCRIPT]      reads standard input when SCRIPT is absent
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -12,16 +12,20 @@
 #ifdef BALISTRA_WITH_QT
 #include "formscript/qt_driver.h"
 #endif
+#ifdef BALISTRA_WITH_WEB
+#include "formscript/web_driver.h"
+#endif
 
 int main(int argc, char** argv) {
-    bool qt = false;
+    bool qt = false, web = false;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--qt") qt = true;
+        if (arg == "--qt" && !web) qt = true;
+        else if (arg == "--web" && !qt) web = true;
         else if (!path && (arg.empty() || arg[0] != '-')) path = argv[i];
         else {
-            std::cerr << "usage: formscript [--qt] [SCRIPT]\n";
+            std::cerr << "usage: formscript [--qt | --web] [SCRIPT]\n";
             return 2;
         }
     }
@@ -35,6 +39,14 @@ int main(int argc, char** argv) {
     }
     std::istream& in = path ? static_cast<std::istream&>(file) : std::cin;
 
+    if (web) {
+#ifdef BALISTRA_WITH_WEB
+        return formscript::runWeb(in);
+#else
+        std::cerr << "formscript: built without the web page's driver (--web)\n";
+        return 2;
+#endif
+    }
     if (qt) {
 #ifdef BALISTRA_WITH_QT
         return formscript::runQt(argc, argv, in);

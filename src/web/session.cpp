@@ -1,0 +1,404 @@
+#include "web/session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "controls/layout.h"
+
+namespace window::web {
+
+namespace {
+
+const char* kindName(Kind kind) {
+    switch (kind) {
+        case Kind::Form:
+            return "form";
+        case Kind::TextBox:
+            return "textbox";
+        case Kind::Label:
+            return "label";
+        case Kind::CommandButton:
+            return "button";
+        case Kind::OptionButton:
+            return "option";
+        case Kind::CheckBox:
+            return "checkbox";
+        case Kind::Frame:
+            return "frame";
+        case Kind::PictureBox:
+            return "picture";
+        case Kind::Line:
+            return "line";
+    }
+    return "";
+}
+
+const char* alignName(Align align) {
+    switch (align) {
+        case Align::Right:
+            return "right";
+        case Align::Center:
+            return "center";
+        case Align::Left:
+            break;
+    }
+    return "left";
+}
+
+const char* fontName(layout::FontRole font) {
+    switch (font) {
+        case layout::FontRole::Axis:
+            return "axis";
+        case layout::FontRole::Link:
+            return "link";
+        case layout::FontRole::Default:
+            break;
+    }
+    return "default";
+}
+
+std::size_t sequenceLength(unsigned char b) {
+    if (b >= 0xF0) return 4;
+    if (b >= 0xE0) return 3;
+    if (b >= 0xC0) return 2;
+    return 1;
+}
+
+std::optional<EditCommand> editCommand(std::string_view name) {
+    if (name == "cut") return EditCommand::Cut;
+    if (name == "copy") return EditCommand::Copy;
+    if (name == "paste") return EditCommand::Paste;
+    if (name == "erase") return EditCommand::Erase;
+    if (name == "selectall") return EditCommand::SelectAll;
+    return std::nullopt;
+}
+
+TextBox* textBox(Form1& form, std::string_view name) {
+    Control* c = form.c.find(name);
+    return c && c->kind == Kind::TextBox ? static_cast<TextBox*>(c) : nullptr;
+}
+
+}  // namespace
+
+std::size_t utf16Index(std::string_view utf8, std::size_t codePoint) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < utf8.size() && codePoint > 0; --codePoint) {
+        const std::size_t len = sequenceLength(static_cast<unsigned char>(utf8[i]));
+        units += len == 4 ? 2 : 1;
+        i += len;
+    }
+    return units;
+}
+
+std::size_t codePointIndex(std::string_view utf8, std::size_t utf16) {
+    std::size_t points = 0;
+    for (std::size_t i = 0; i < utf8.size() && utf16 > 0; ++points) {
+        const std::size_t len = sequenceLength(static_cast<unsigned char>(utf8[i]));
+        utf16 -= std::min<std::size_t>(utf16, len == 4 ? 2 : 1);
+        i += len;
+    }
+    return points;
+}
+
+std::string jsonString(std::string_view utf8) {
+    std::string out = "\"";
+    out.reserve(utf8.size() + 2);
+    for (const char ch : utf8) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (b < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+Session::Session() : form_(*this), shown_(form_.c.all().size()) {
+    form_.start();
+}
+
+std::string Session::layoutJson() {
+    std::string out = "{\"width\":" + std::to_string(layout::pixels(layout::kClientWidth)) +
+                      ",\"height\":" + std::to_string(layout::pixels(layout::kClientHeight)) +
+                      ",\"items\":[";
+    // A throwaway model gives the captions, access keys and tab indexes of the
+    // controls with state, as they are before start-up.
+    class Silent : public Services {
+        void showMessage(std::string_view, std::string_view) override {}
+        void beep() override {}
+    } silent;
+    Form1 model(silent);
+    bool first = true;
+    for (const layout::Item& item : layout::items()) {
+        const layout::PixelRect r = layout::pixelRect(item);
+        const Control* control = model.c.find(item.fullName());
+        std::string caption(item.caption);
+        int accessKey = -1;
+        if (control) {
+            std::string_view own;
+            if (control->kind == Kind::CommandButton)
+                own = static_cast<const CommandButton&>(*control).caption;
+            else if (control->kind == Kind::OptionButton)
+                own = static_cast<const OptionButton&>(*control).caption;
+            else if (control->kind == Kind::CheckBox)
+                own = static_cast<const CheckBox&>(*control).caption;
+            if (!own.empty()) {
+                caption.clear();
+                for (const char ch : own) {
+                    if (ch == '&' && accessKey < 0)
+                        accessKey = static_cast<int>(caption.size());
+                    else
+                        caption += ch;
+                }
+            }
+        }
+        Align align = item.align;
+        bool locked = false;
+        if (control && control->kind == Kind::TextBox) {
+            align = static_cast<const TextBox&>(*control).align;
+            locked = static_cast<const TextBox&>(*control).Locked;
+        }
+        out += first ? "" : ",";
+        first = false;
+        out += "{\"name\":" + jsonString(item.fullName());
+        out += ",\"kind\":\"" + std::string(kindName(item.kind)) + "\"";
+        out += ",\"container\":" + jsonString(item.container);
+        out += ",\"left\":" + std::to_string(r.left) + ",\"top\":" + std::to_string(r.top) +
+               ",\"width\":" + std::to_string(r.width) + ",\"height\":" + std::to_string(r.height);
+        out += ",\"caption\":" + jsonString(caption);
+        if (accessKey >= 0) out += ",\"accessKey\":" + std::to_string(accessKey);
+        out += ",\"align\":\"" + std::string(alignName(align)) + "\"";
+        out += ",\"font\":\"" + std::string(fontName(item.font)) + "\"";
+        out += ",\"autoSize\":" +
+               std::string(item.sizing == layout::Sizing::AutoSize ? "true" : "false");
+        out += ",\"accessibleName\":" + jsonString(item.accessibleName);
+        out += ",\"border\":" + std::string(item.border ? "true" : "false");
+        out += ",\"wordWrap\":" + std::string(item.wordWrap ? "true" : "false");
+        out += ",\"locked\":" + std::string(locked ? "true" : "false");
+        out += ",\"tabIndex\":" + std::to_string(control ? control->tabIndex : -1);
+        out += "}";
+    }
+    out += "]}";
+    return out;
+}
+
+template <class Action>
+void Session::act(Action&& action) {
+    // No user action enters while a handler runs.
+    if (form_.busy()) return;
+    std::forward<Action>(action)();
+}
+
+void Session::click(std::string_view name) {
+    if (Control* c = form_.c.find(name)) act([&] { form_.click(*c); });
+}
+
+void Session::character(char32_t u) {
+    keyPress(cp1252Code(u));
+}
+
+void Session::keyPress(int code) {
+    act([&] { form_.keyPress(code); });
+}
+
+void Session::tab(bool forward) {
+    act([&] { form_.tab(forward); });
+}
+
+void Session::arrow(int direction) {
+    act([&] { form_.arrow(direction); });
+}
+
+bool Session::alt(char32_t key) {
+    if (key == 0 || key > 127) return false;
+    bool taken = false;
+    act([&] { taken = form_.alt(static_cast<char>(key)); });
+    return taken;
+}
+
+void Session::mouseMove(std::string_view name, double x, double y) {
+    Control* c = form_.c.find(name);
+    if (!c) return;
+    act([&] {
+        if (c == &form_.c.Dibu)
+            form_.mouseMove(*c, form_.dibu.userX(x), form_.dibu.userY(y));
+        else
+            form_.mouseMove(*c);
+    });
+}
+
+void Session::paste(std::string_view name, std::string_view text) {
+    if (TextBox* box = textBox(form_, name)) act([&] { form_.paste(*box, text); });
+}
+
+void Session::edit(std::string_view name, std::string_view command) {
+    TextBox* box = textBox(form_, name);
+    const auto cmd = editCommand(command);
+    if (box && cmd) act([&] { form_.edit(*box, *cmd); });
+}
+
+bool Session::canEdit(std::string_view name, std::string_view command) {
+    TextBox* box = textBox(form_, name);
+    const auto cmd = editCommand(command);
+    return box && cmd && form_.canEdit(*box, *cmd);
+}
+
+void Session::edited(std::string_view name, std::string_view text, std::size_t start,
+                     std::size_t end) {
+    TextBox* box = textBox(form_, name);
+    if (!box || form_.busy() || form_.focus() != box || box->Locked) return;
+    box->Text = text;
+    select(name, start, end);
+}
+
+void Session::select(std::string_view name, std::size_t start, std::size_t end) {
+    TextBox* box = textBox(form_, name);
+    if (!box || form_.busy() || form_.focus() != box) return;
+    const std::size_t from = codePointIndex(box->Text, std::min(start, end));
+    const std::size_t to = codePointIndex(box->Text, std::max(start, end));
+    form_.select(*box, {from, to - from});
+}
+
+void Session::giveFocus(std::string_view name) {
+    if (Control* c = form_.c.find(name)) act([&] { form_.giveFocus(*c); });
+}
+
+void Session::showMessage(std::string_view title, std::string_view text) {
+    messages_.emplace_back(title, text);
+}
+
+std::string Session::sync() {
+    std::string out = "{";
+    const auto field = [&out](std::string_view name, const std::string& value) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        out += name;
+        out += "\":";
+        out += value;
+    };
+    if (!synced_ || form_.Caption != shownCaption_) {
+        shownCaption_ = form_.Caption;
+        field("caption", jsonString(shownCaption_));
+    }
+    const bool focusChanged = !synced_ || form_.focus() != shownFocus_;
+    if (focusChanged) {
+        shownFocus_ = form_.focus();
+        field("focus", jsonString(shownFocus_ ? shownFocus_->fullName() : std::string()));
+    }
+    std::string controls;
+    const auto& all = form_.c.all();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Control& c = *all[i];
+        Shown& shown = shown_[i];
+        std::string fields;
+        const auto add = [&fields](std::string_view name, const std::string& value) {
+            if (!fields.empty()) fields += ',';
+            fields += '"';
+            fields += name;
+            fields += "\":";
+            fields += value;
+        };
+        if (c.kind == Kind::TextBox) {
+            const auto& box = static_cast<const TextBox&>(c);
+            const std::size_t start = utf16Index(box.Text, box.sel.start);
+            const std::size_t end = utf16Index(box.Text, box.sel.start + box.sel.length);
+            const bool textChanged = !shown.known || box.Text != shown.text;
+            if (textChanged) {
+                shown.text = box.Text;
+                add("text", jsonString(box.Text));
+            }
+            if (textChanged || start != shown.selStart || end != shown.selEnd ||
+                (focusChanged && (&c == form_.focus()))) {
+                shown.selStart = start;
+                shown.selEnd = end;
+                add("sel", "[" + std::to_string(start) + "," + std::to_string(end) + "]");
+            }
+        } else if (c.kind == Kind::Label) {
+            const auto& label = static_cast<const Label&>(c);
+            if (!shown.known || label.Caption != shown.text) {
+                shown.text = label.Caption;
+                add("caption", jsonString(label.Caption));
+            }
+        }
+        if (c.kind == Kind::OptionButton || c.kind == Kind::CheckBox) {
+            const int value = c.kind == Kind::OptionButton
+                                  ? static_cast<const OptionButton&>(c).Value
+                                  : static_cast<const CheckBox&>(c).Value;
+            if (!shown.known || value != shown.value) {
+                shown.value = value;
+                add("value", std::to_string(value));
+            }
+        }
+        if (c.kind != Kind::Label) {
+            const bool enabled = Controls::enabledFlag(c);
+            const bool held = form_.holdsFocusWhileDisabled(c);
+            if (!shown.known || enabled != shown.enabled) {
+                shown.enabled = enabled;
+                add("enabled", enabled ? "1" : "0");
+            }
+            if (!shown.known || held != shown.held) {
+                shown.held = held;
+                add("held", held ? "1" : "0");
+            }
+        }
+        shown.known = true;
+        if (fields.empty()) continue;
+        if (!controls.empty()) controls += ',';
+        controls += jsonString(c.fullName()) + ":{" + fields + "}";
+    }
+    if (!controls.empty()) field("controls", "{" + controls + "}");
+    if (!synced_ || form_.dibu.revision() != shownRevision_) {
+        shownRevision_ = form_.dibu.revision();
+        field("plot", std::to_string(shownRevision_));
+    }
+    if (beeps_ != shownBeeps_) {
+        shownBeeps_ = beeps_;
+        field("beeps", std::to_string(beeps_));
+    }
+    const std::string clip = clipboardText();
+    if (!synced_ || clip != shownClipboard_) {
+        shownClipboard_ = clip;
+        field("clipboard", jsonString(clip));
+    }
+    if (!messages_.empty()) {
+        std::string list;
+        for (const auto& [title, text] : messages_) {
+            if (!list.empty()) list += ',';
+            list += "{\"title\":" + jsonString(title) + ",\"text\":" + jsonString(text) + "}";
+        }
+        messages_.clear();
+        field("messages", "[" + list + "]");
+    }
+    synced_ = true;
+    out += '}';
+    return out;
+}
+
+void Session::setDeviceRatio(double ratio) {
+    if (ratio != form_.dibu.deviceRatio()) form_.dibu.setDeviceRatio(ratio);
+}
+
+const std::uint32_t* Session::plotPixels() const {
+    const plot::Surface& s = form_.dibu;
+    return s.deviceImage().empty() ? s.image().data() : s.deviceImage().data();
+}
+
+int Session::plotWidth() const {
+    const plot::Surface& s = form_.dibu;
+    return s.deviceImage().empty() ? plot::Surface::kImageWidth : s.deviceWidth();
+}
+
+int Session::plotHeight() const {
+    const plot::Surface& s = form_.dibu;
+    return s.deviceImage().empty() ? plot::Surface::kImageHeight : s.deviceHeight();
+}
+
+}  // namespace window::web

@@ -1,0 +1,201 @@
+// The page in headless Chromium (Debian's), with the browser's own input events.
+// Run by CTest in the web build: node --test page_test.mjs, with BALISTRA_WEB_SITE
+// the built site.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { openPage, PageWindow } from "../../tools/formscript/web/browser.mjs";
+
+const site = process.env.BALISTRA_WEB_SITE;
+const monkeyEvents = Number(process.env.BALISTRA_MONKEY_EVENTS || 400);
+
+const value = (page, name) =>
+  page.evaluate((n) => document.querySelector(`[data-name="${n}"]`).value, name);
+const focused = (page) =>
+  page.evaluate(() => document.activeElement?.closest("[data-name]")?.dataset.name ?? "");
+
+test("the page keeps to its origin and its policy, and logs no error", async () => {
+  const o = await openPage(site, { script: false });
+  try {
+    const { page, url, faults } = o;
+    const response = await page.request.get(url);
+    assert.match(response.headers()["content-security-policy"], /default-src 'self'/);
+    const meta = await page.evaluate(
+      () => document.querySelector("meta[http-equiv='Content-Security-Policy']").content);
+    assert.equal(meta, "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; " +
+                       "object-src 'none'; base-uri 'none'; form-action 'none'");
+    assert.equal(await page.evaluate(() => document.querySelectorAll("script:not([src])").length), 0);
+    // A session of work: typing, a calculation, the pointer over the plot, a failure.
+    await page.keyboard.type("12");
+    await page.keyboard.press("Alt+KeyC");
+    const plot = await page.locator("[data-name='Dibu'] canvas").boundingBox();
+    await page.mouse.move(plot.x + 100, plot.y + 50);
+    assert.match(await page.locator("[data-name='lblmouse']").textContent(), /^Posición: /);
+    await page.mouse.click(plot.x - 40, plot.y + plot.height + 60); // the bare background
+    await page.locator("[data-name='txtaccelinicial(1)']").click();
+    await page.keyboard.press("Home");
+    await page.keyboard.press("Shift+End");
+    await page.keyboard.type("0");
+    await page.keyboard.press("Alt+KeyC");
+    assert.equal(await page.evaluate(() => document.getElementById("message").open), true);
+    await page.keyboard.press("Enter");
+    assert.equal(await page.evaluate(() => document.getElementById("message").open), false);
+    assert.deepEqual(faults, []);
+    // A script written into the page is refused (and told on the console).
+    const ran = await page.evaluate(() => {
+      const s = document.createElement("script");
+      s.textContent = "window.injected = true";
+      document.body.append(s);
+      return window.injected === true;
+    });
+    assert.equal(ran, false);
+  } finally {
+    await o.close();
+  }
+});
+
+test("accessible names, the message as an alertdialog, and the keyboard alone", async () => {
+  const o = await openPage(site);
+  try {
+    const { page, faults } = o;
+    const names = await page.evaluate(() =>
+      Object.fromEntries([...document.querySelectorAll("#window [data-name]")]
+        .filter((el) => el.matches("input, button, canvas, fieldset"))
+        .map((el) => [el.dataset.name, el.getAttribute("aria-label")])));
+    const expected = {
+      txtrx0: "Posición inicial: X", txtry0: "Posición inicial: Y",
+      txtvinicial: "Velocidad inicial: módulo", txtangulo: "Ángulo con la horizontal",
+      "txtaccelinicial(1)": null, cmdigual: "Convertir de km/h a m/s", Check1: "No realizar gráfica",
+      opt1: "Velocidad inicial por componentes", Frame2: "Dirección",
+    };
+    for (const [name, label] of Object.entries(expected))
+      if (label) assert.equal(names[name], label, name);
+    for (const [name, label] of Object.entries(names))
+      if (/^txt/.test(name)) assert.ok(label && label.length > 2, `${name} has a name`);
+    assert.equal(new Set(Object.values(names).filter(Boolean)).size,
+                 Object.values(names).filter(Boolean).length, "names are unique");
+    assert.equal(await page.getAttribute("[data-name='cmdcalcular']", "aria-keyshortcuts"), "Alt+C");
+
+    // The focus order from the keyboard, as on the desktop.
+    const order = [await focused(page)];
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press("Tab");
+      order.push(await focused(page));
+    }
+    assert.deepEqual(order, ["txtrx0", "txtry0", "txtvinicial", "txtangulo", "txtaccelinicial(0)",
+                             "txtaccelinicial(1)", "cmdcalcular"]);
+    await page.keyboard.press("Shift+Tab");
+    assert.equal(await focused(page), "txtaccelinicial(1)");
+    // Tab into a box selects its text; typing replaces it; Space on a button presses it.
+    await page.keyboard.type("0");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Space");
+    const dialog = page.locator("#message");
+    assert.equal(await dialog.getAttribute("role"), "alertdialog");
+    assert.equal(await dialog.evaluate((d) => d.open), true);
+    assert.equal(await focused(page), "");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "message-ok");
+    assert.match(await page.locator("#message-text").textContent(),
+                 /^Imposible realizar cálculo\.\r\nTipo de error: /);
+    await page.keyboard.press("Enter");
+    assert.equal(await dialog.evaluate((d) => d.open), false);
+    assert.equal(await focused(page), "cmdcalcular");
+    // Components mode by the arrow keys of the option group, reached by Tab.
+    await page.keyboard.press("Alt+KeyB");
+    assert.equal(await focused(page), "cmdborrar");
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+test("a phone shows the whole window; a tap is a click; a touch over the plot reads it", async () => {
+  const o = await openPage(site, { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3,
+                                   hasTouch: true });
+  try {
+    const { page, faults } = o;
+    const frame = await page.locator("#frame").boundingBox();
+    assert.ok(frame.x >= 0 && frame.x + frame.width <= 360, `window fits: ${JSON.stringify(frame)}`);
+    assert.ok(frame.width > 330, `the window uses the width: ${frame.width}`);
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 360));
+    // The plot's canvas has the device's pixels.
+    const canvas = await page.evaluate(() => {
+      const c = document.querySelector("[data-name='Dibu'] canvas");
+      return [c.width, c.height];
+    });
+    assert.ok(canvas[0] > 309, `canvas ${canvas}`);
+    const button = await page.locator("[data-name='cmdcalcular']").boundingBox();
+    await page.touchscreen.tap(button.x + button.width / 2, button.y + button.height / 2);
+    assert.equal(await value(page, "txtvuelo"), "5,82750274959999");
+    const plot = await page.locator("[data-name='Dibu'] canvas").boundingBox();
+    const cdp = await page.context().newCDPSession(page);
+    const touch = (type, x, y) => cdp.send("Input.dispatchTouchEvent", {
+      type, touchPoints: type === "touchEnd" ? [] : [{ x, y }] });
+    await touch("touchStart", plot.x + 20, plot.y + 20);
+    await touch("touchMove", plot.x + plot.width / 2, plot.y + plot.height / 2);
+    const readout = await page.locator("[data-name='lblmouse']").textContent();
+    await touch("touchEnd");
+    assert.match(readout, /^Posición: 04[34],\d{2,4} {2}, {2}02[67],\d{2,4}$/);
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+// xorshift32: the same events for the same seed.
+function random(seed) {
+  let s = seed >>> 0 || 1;
+  return () => {
+    s ^= s << 13; s >>>= 0;
+    s ^= s >>> 17;
+    s ^= s << 5; s >>>= 0;
+    return s / 0x100000000;
+  };
+}
+
+test(`a seeded monkey of ${monkeyEvents} real events keeps the page in line with the form`, async () => {
+  const o = await openPage(site);
+  const { page, faults } = o;
+  const win = new PageWindow(page);
+  const rnd = random(Number(process.env.BALISTRA_MONKEY_SEED || 20240613));
+  const pick = (list) => list[Math.floor(rnd() * list.length)];
+  const keys = ["0", "1", "5", "9", ",", "-", "+", ".", "a", "E", " ", "Backspace", "Delete",
+                "ArrowLeft", "ArrowRight", "Home", "End", "Shift+Home", "Enter", "Escape",
+                "Control+KeyC", "Control+KeyV", "Control+KeyX"];
+  const area = await page.locator("#window").boundingBox();
+  // The elements hold what the form holds (beeps and messages are the page's own).
+  const inLine = async (step) => {
+    const model = await page.evaluate(() => balistraScript.model(""));
+    const shown = new Map((await win.state()).split("\n").filter(Boolean)
+      .map((l) => [l.slice(0, l.indexOf("=")), l.slice(l.indexOf("=") + 1)]));
+    for (const line of model.split("\n")) {
+      const key = line.slice(0, line.indexOf("="));
+      if (!shown.has(key) || key === "beeps" || key === "clipboard") continue;
+      assert.equal(shown.get(key), line.slice(key.length + 1), `after event ${step}: ${key}`);
+    }
+  };
+  try {
+    for (let i = 0; i < monkeyEvents; ++i) {
+      const r = rnd();
+      const x = area.x + rnd() * area.width, y = area.y + rnd() * area.height;
+      if (r < 0.25) await page.mouse.click(x, y);
+      else if (r < 0.45) await page.mouse.move(x, y);
+      else if (r < 0.55) await page.keyboard.press(pick(["Tab", "Shift+Tab"]));
+      else if (r < 0.6) await page.keyboard.press(pick(["Alt+KeyC", "Alt+KeyB", "Alt+Equal"]));
+      else await page.keyboard.press(pick(keys));
+      await win.answerMessages();
+      if (i % 10 === 9 || i === monkeyEvents - 1) await inLine(i);
+      assert.deepEqual(faults, [], `after event ${i}`);
+    }
+    // A paste of 1 MB: the page takes it and answers the next key.
+    await win.click("txtkmh");
+    await win.selectAll();
+    await win.paste("7".repeat(1 << 20));
+    await page.keyboard.press("End");
+    await page.keyboard.press("Backspace");
+    assert.equal((await value(page, "txtkmh")).length, (1 << 20) - 1);
+    await inLine("paste");
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});

@@ -1,0 +1,230 @@
+// The page in headless Chromium (Debian's, never a download), driven with the
+// browser's own input events: what formscript --web and the page's tests share.
+import { chromium } from "playwright-core";
+import { writeFile } from "node:fs/promises";
+import { serve } from "./serve.mjs";
+
+export const CHROMIUM = process.env.BALISTRA_CHROMIUM || "/usr/bin/chromium";
+
+// Opens the site; every request outside its origin and every console error is kept
+// in `faults`.
+export async function openPage(site, { viewport = { width: 1024, height: 600 }, deviceScaleFactor = 1,
+                                       hasTouch = false, script = true } = {}) {
+  const { server, url } = await serve(site);
+  const origin = new URL(url).origin;
+  const args = ["--disable-gpu", "--no-first-run", "--disable-extensions", "--mute-audio"];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args });
+  const context = await browser.newContext({ viewport, deviceScaleFactor, hasTouch,
+                                             isMobile: hasTouch });
+  const page = await context.newPage();
+  const faults = [];
+  page.on("console", (m) => {
+    if (m.type() === "error") faults.push(`console error: ${m.text()}`);
+  });
+  page.on("pageerror", (e) => faults.push(`page error: ${e.message}`));
+  page.on("request", (r) => {
+    if (!r.url().startsWith(origin + "/") && !r.url().startsWith("data:"))
+      faults.push(`request outside the page's origin: ${r.url()}`);
+  });
+  page.on("requestfailed", (r) => faults.push(`request failed: ${r.url()}`));
+  await page.goto(url + (script ? "?formscript" : ""));
+  await page.waitForSelector("html[data-ready='1']", { timeout: 30000 });
+  await page.evaluate(() => document.fonts.ready);
+  const close = async () => {
+    await browser.close();
+    await new Promise((done) => server.close(done));
+  };
+  return { page, browser, url, faults, close };
+}
+
+// Windows-1252 0x80..0x9F.
+const CP1252_HIGH = [0x20ac, 0x81, 0x201a, 0x192, 0x201e, 0x2026, 0x2020, 0x2021, 0x2c6, 0x2030,
+  0x160, 0x2039, 0x152, 0x8d, 0x17d, 0x8f, 0x90, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013,
+  0x2014, 0x2dc, 0x2122, 0x161, 0x203a, 0x153, 0x9d, 0x17e, 0x178];
+export function characterOf(code) {
+  if (code >= 0x80 && code < 0xa0) return String.fromCodePoint(CP1252_HIGH[code - 0x80]);
+  return String.fromCharCode(code & 0xffff);
+}
+
+// The window as formscript sees it: actions by control name, the state read back
+// from the elements.
+export class PageWindow {
+  constructor(page) {
+    this.page = page;
+    this.messages = [];
+  }
+
+  // A point where the control itself is under the pointer: a box just inside its
+  // right edge (past its text), anything else at its centre or, where something
+  // lies above it, the first point where it does not; the window's bare background
+  // (or a line on it) where no control is.
+  async pointOver(name, forClick) {
+    return this.page.evaluate(([name, forClick]) => {
+      const win = document.getElementById("window");
+      const wr = win.getBoundingClientRect();
+      const scale = wr.width / win.offsetWidth;
+      const bare = (x, y) => {
+        const hit = document.elementFromPoint(x, y);
+        return hit === win;
+      };
+      const scan = (r, test) => {
+        for (let y = r.top + 0.5; y < r.bottom; y += 1)
+          for (let x = r.left + 0.5; x < r.right; x += 1) if (test(x, y)) return [x, y];
+        return null;
+      };
+      if (name === "FORM1") {
+        for (let y = wr.bottom - 0.5; y > wr.top; y -= 1)
+          for (let x = wr.right - 0.5; x > wr.left; x -= 1) if (bare(x, y)) return [x, y];
+        return null;
+      }
+      let el = win.querySelector(`[data-name="${CSS.escape(name)}"]`);
+      if (!el) {
+        // A line: its pixels where nothing covers them.
+        const line = [...win.querySelectorAll(".line")].find((l) => l.dataset.line === name);
+        return line ? scan(line.getBoundingClientRect(), bare) : null;
+      }
+      if (el.classList.contains("plotbox")) el = el.querySelector("canvas");
+      const r = el.getBoundingClientRect();
+      if (forClick && el.tagName === "INPUT" && el.type === "text")
+        return [r.right - 3 * scale, r.top + r.height / 2];
+      const mine = (x, y) => {
+        const hit = document.elementFromPoint(x, y);
+        return hit && hit.closest("[data-name]")?.dataset.name === name;
+      };
+      const cx = r.left + r.width / 2, cy = r.top + r.height / 2;
+      if (mine(cx, cy)) return [cx, cy];
+      return scan(r, mine) ?? [cx, cy];
+    }, [name, forClick]);
+  }
+
+  // Answers every message that shows with OK, as a user clicks it.
+  async answerMessages() {
+    for (;;) {
+      const shown = await this.page.evaluate(() => {
+        const d = document.getElementById("message");
+        if (!d.open) return null;
+        const ok = document.getElementById("message-ok").getBoundingClientRect();
+        return { title: document.getElementById("message-title").textContent,
+                 text: document.getElementById("message-text").textContent,
+                 at: [ok.left + ok.width / 2, ok.top + ok.height / 2] };
+      });
+      if (!shown) return;
+      this.messages.push(`${shown.title}|${shown.text}`);
+      await this.page.mouse.click(...shown.at);
+    }
+  }
+
+  async click(name) {
+    const at = await this.pointOver(name, true);
+    if (at) await this.page.mouse.click(...at);
+    await this.answerMessages();
+  }
+
+  async selectAll() {
+    await this.page.keyboard.press("Home");
+    await this.page.keyboard.press("Shift+End");
+  }
+
+  async key(code) {
+    const k = this.page.keyboard;
+    if (code === 8) await k.press("Backspace");
+    else if (code === 13) await k.press("Enter");
+    else if (code === 27) await k.press("Escape");
+    else if (code >= 1 && code <= 26) await k.press(`Control+Key${String.fromCharCode(64 + code)}`);
+    else if (code === 32) await k.press("Space");
+    else await k.press(characterOf(code));
+    await this.answerMessages();
+  }
+
+  async paste(text) {
+    const before = await this.page.evaluate(() => balistraScript.clipboard());
+    await this.page.evaluate((t) => balistraScript.setClipboard(t), text);
+    await this.page.keyboard.press("Shift+Insert");
+    await this.page.evaluate((t) => balistraScript.setClipboard(t), before);
+    await this.answerMessages();
+  }
+
+  async tab(forward) {
+    await this.page.keyboard.press(forward ? "Tab" : "Shift+Tab");
+    await this.answerMessages();
+  }
+
+  async alt(ch) {
+    await this.page.keyboard.press(`Alt+${/^[a-z]$/i.test(ch) ? "Key" + ch.toUpperCase() : ch}`);
+    await this.answerMessages();
+  }
+
+  // Over Dibu at user coordinates X, Y: the pixel of the drawing area, unrounded.
+  async move(name, x, y) {
+    let at;
+    if (name === "Dibu") {
+      const [sw, sh] = await this.page.evaluate(() => balistraScript.scale());
+      const r = await this.page.evaluate(() => {
+        const b = document.querySelector("[data-name='Dibu'] canvas").getBoundingClientRect();
+        return [b.left, b.top, b.width / 309, b.height / 221];
+      });
+      at = [r[0] + (x / sw) * 309 * r[2], r[1] + (y / sh) * 221 * r[3]];
+    } else {
+      at = await this.pointOver(name, false);
+    }
+    if (at) await this.page.mouse.move(...at);
+    await this.answerMessages();
+  }
+
+  async set(name, text) {
+    await this.page.evaluate(([n, t]) => balistraScript.set(n, t), [name, text]);
+  }
+
+  async shot(file) {
+    await this.page.locator("#window").screenshot({ path: file });
+  }
+
+  async exportText(what, file) {
+    const text = await this.page.evaluate((w) => balistraScript.exportText(w), what);
+    if (file && text) await writeFile(file, text);
+    await this.answerMessages();
+  }
+
+  async exportPlotPng(file) {
+    await this.page.locator("[data-name='Dibu']").screenshot({ path: file });
+  }
+
+  // caption=, focus=, NAME.FIELD= lines, beeps=, clipboard=, message=: values escaped
+  // as a dump writes them.
+  async state() {
+    const s = await this.page.evaluate(() => {
+      const lines = [["caption", document.title]];
+      const active = document.activeElement?.closest?.("[data-name]");
+      lines.push(["focus", active && active.matches("input, button, canvas") ? active.dataset.name : ""]);
+      for (const el of document.querySelectorAll("#window [data-name]")) {
+        if (el.tagName === "INPUT" && el.type !== "text") continue; // its label stands for it
+        if (el.tagName === "CANVAS") continue;
+        const name = el.dataset.name;
+        const held = el.classList.contains("held");
+        if (el.tagName === "INPUT") {
+          lines.push([`${name}.Text`, el.value]);
+          lines.push([`${name}.Enabled`, !el.disabled && !held ? "1" : "0"]);
+        } else if (el.tagName === "BUTTON" || el.tagName === "FIELDSET") {
+          lines.push([`${name}.Enabled`, !el.disabled && !held ? "1" : "0"]);
+        } else if (el.tagName === "LABEL") {
+          const input = el.querySelector("input");
+          lines.push([`${name}.Value`, input.checked ? "1" : "0"]);
+          lines.push([`${name}.Enabled`, !input.disabled && !held ? "1" : "0"]);
+        } else if (el.classList.contains("label")) {
+          lines.push([`${name}.Caption`, el.textContent]);
+        }
+      }
+      lines.push(["beeps", String(balistraScript.beeps())]);
+      lines.push(["clipboard", balistraScript.clipboard()]);
+      return lines;
+    });
+    for (const m of this.messages) s.push(["message", m]);
+    const escape = (v) => v.replace(/\\/g, "\\\\").replace(/\r/g, "\\r").replace(/\n/g, "\\n");
+    return s.map(([k, v]) => `${k}=${escape(v)}\n`).join("");
+  }
+
+  async model(words) {
+    return this.page.evaluate((w) => balistraScript.model(w), words);
+  }
+}

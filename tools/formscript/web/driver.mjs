@@ -1,0 +1,61 @@
+// formscript --web, the browser's side: the native formscript runs the script and
+// asks, one JSON request a line on standard input, for each action on the page and
+// for the state read back from its elements. Each answer is its length in bytes on
+// a line, then the bytes.
+//
+//   node driver.mjs SITE
+import { createInterface } from "node:readline";
+import { openPage, PageWindow } from "./browser.mjs";
+
+const site = process.argv[2];
+const reply = (text = "") => {
+  const body = Buffer.from(text, "utf8");
+  process.stdout.write(`${body.length}\n`);
+  process.stdout.write(body);
+};
+
+let opened;
+try {
+  opened = await openPage(site);
+} catch (e) {
+  console.error(`formscript --web: the page did not open: ${e.message}`);
+  process.exit(1);
+}
+const win = new PageWindow(opened.page);
+reply("ready");
+
+const ops = {
+  click: (r) => win.click(r.name),
+  selectAll: () => win.selectAll(),
+  key: (r) => win.key(r.code),
+  paste: (r) => win.paste(r.text),
+  tab: (r) => win.tab(r.forward),
+  alt: (r) => win.alt(r.ch),
+  move: (r) => win.move(r.name, r.x, r.y),
+  set: (r) => win.set(r.name, r.text),
+  shot: (r) => win.shot(r.file),
+  exportData: (r) => win.exportText(0, r.file),
+  exportPlot: (r) => (/\.png$/i.test(r.file) ? win.exportPlotPng(r.file) : win.exportText(1, r.file)),
+  exportResults: () => win.exportText(2),
+  state: () => win.state(),
+  model: (r) => win.model(r.words),
+  quit: async () => {
+    const faults = opened.faults.join("\n");
+    await opened.close();
+    return faults;
+  },
+};
+
+for await (const line of createInterface({ input: process.stdin })) {
+  if (!line) continue;
+  const request = JSON.parse(line);
+  let answer = "";
+  try {
+    answer = (await ops[request.op](request)) ?? "";
+  } catch (e) {
+    console.error(`formscript --web: ${request.op}: ${e.message}`);
+  }
+  reply(answer);
+  if (request.op === "quit") process.exit(0);
+}
+await opened.close();

@@ -1,0 +1,228 @@
+#include "formscript/web_driver.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+#include "formscript/engine.h"
+
+extern char** environ;
+
+namespace formscript {
+
+namespace {
+
+std::string json(std::string_view s) {
+    std::string out = "\"";
+    for (const char ch : s) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (b < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out + '"';
+}
+
+// A value of the state as the helper escapes it (\\, \r, \n).
+std::string unescape(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            const char n = s[++i];
+            out += n == 'r' ? '\r' : n == 'n' ? '\n' : n;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string defaultSite() {
+    if (const char* site = std::getenv("BALISTRA_WEB_SITE")) return site;
+    return BALISTRA_WEB_SITE;
+}
+
+}  // namespace
+
+int runWeb(std::istream& in) {
+    WebDriver driver(defaultSite());
+    if (!driver.ok()) {
+        std::cerr << "formscript: the page in " << defaultSite() << " did not open\n";
+        return 1;
+    }
+    const int status = runScript(driver, in, std::cout, std::cerr);
+    std::cout.flush();
+    const std::string faults = driver.close();
+    if (!faults.empty()) {
+        std::cerr << "formscript: the page went wrong:\n" << faults << '\n';
+        return status ? status : 3;
+    }
+    return status;
+}
+
+WebDriver::WebDriver(const std::string& site) {
+    names_.start();
+    int toChild[2], fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    std::string node = "node", script = BALISTRA_WEB_DRIVER;
+    char* argv[] = {node.data(), script.data(), const_cast<char*>(site.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "node", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    if (spawned != 0) {
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        return;
+    }
+    pid_ = pid;
+    to_ = fdopen(toChild[1], "w");
+    from_ = fdopen(fromChild[0], "r");
+    // The helper answers "ready" once the page is drawn.
+    std::string first;
+    char line[32];
+    if (std::fgets(line, sizeof line, from_)) {
+        const std::size_t n = std::strtoul(line, nullptr, 10);
+        first.resize(n);
+        if (n && std::fread(first.data(), 1, n, from_) != n) first.clear();
+    }
+    ok_ = first == "ready";
+}
+
+WebDriver::~WebDriver() {
+    close();
+}
+
+std::string WebDriver::close() {
+    if (pid_ < 0) return {};
+    std::string faults;
+    if (ok_) faults = ask("{\"op\":\"quit\"}");
+    if (to_) std::fclose(to_);
+    if (from_) std::fclose(from_);
+    to_ = from_ = nullptr;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    ok_ = false;
+    return faults;
+}
+
+std::string WebDriver::ask(const std::string& request) {
+    if (!to_ || !from_) return {};
+    std::fputs(request.c_str(), to_);
+    std::fputc('\n', to_);
+    std::fflush(to_);
+    char line[32];
+    if (!std::fgets(line, sizeof line, from_)) return {};
+    const std::size_t n = std::strtoul(line, nullptr, 10);
+    std::string answer(n, '\0');
+    if (n && std::fread(answer.data(), 1, n, from_) != n) return {};
+    return answer;
+}
+
+void WebDriver::act(const std::string& request) {
+    ask(request);
+    fresh_ = false;
+}
+
+std::string WebDriver::state(const std::string& key) {
+    if (!fresh_) {
+        state_.clear();
+        messages_.clear();
+        std::istringstream lines(ask("{\"op\":\"state\"}"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string k = line.substr(0, eq);
+            if (k == "message")
+                messages_.push_back(unescape(line.substr(eq + 1)));
+            else
+                state_[k] = unescape(line.substr(eq + 1));
+        }
+        fresh_ = true;
+    }
+    const auto it = state_.find(key);
+    return it == state_.end() ? std::string() : it->second;
+}
+
+const std::vector<std::string>& WebDriver::messages() {
+    state("caption");
+    return messages_;
+}
+
+bool WebDriver::dumpModel(std::string_view word, std::ostream& out) {
+    out << ask("{\"op\":\"model\",\"words\":" + json(word) + "}");
+    return true;
+}
+
+void WebDriver::click(window::Control& control) {
+    act("{\"op\":\"click\",\"name\":" + json(control.fullName()) + "}");
+}
+
+void WebDriver::selectAll(window::TextBox&) {
+    act("{\"op\":\"selectAll\"}");
+}
+
+void WebDriver::key(int code) {
+    act("{\"op\":\"key\",\"code\":" + std::to_string(code) + "}");
+}
+
+void WebDriver::paste(window::TextBox&, std::string_view text) {
+    act("{\"op\":\"paste\",\"text\":" + json(text) + "}");
+}
+
+void WebDriver::tab(bool forward) {
+    act(std::string("{\"op\":\"tab\",\"forward\":") + (forward ? "true" : "false") + "}");
+}
+
+void WebDriver::alt(char key) {
+    act("{\"op\":\"alt\",\"ch\":" + json(std::string(1, key)) + "}");
+}
+
+void WebDriver::move(window::Control& control, float x, float y) {
+    act("{\"op\":\"move\",\"name\":" + json(control.fullName()) + ",\"x\":" +
+        shortest(static_cast<double>(x)) + ",\"y\":" + shortest(static_cast<double>(y)) + "}");
+}
+
+void WebDriver::set(window::Control& control, std::string_view text) {
+    act("{\"op\":\"set\",\"name\":" + json(control.fullName()) + ",\"text\":" + json(text) + "}");
+}
+
+bool WebDriver::shot(const std::string& file) {
+    act("{\"op\":\"shot\",\"file\":" + json(file) + "}");
+    return true;
+}
+
+void WebDriver::exportData(const std::string& file) {
+    act("{\"op\":\"exportData\",\"file\":" + json(file) + "}");
+}
+
+void WebDriver::exportPlot(const std::string& file) {
+    act("{\"op\":\"exportPlot\",\"file\":" + json(file) + "}");
+}
+
+void WebDriver::exportResults() {
+    act("{\"op\":\"exportResults\"}");
+}
+
+}  // namespace formscript

@@ -63,11 +63,13 @@ void BM_TraceArithmetic(benchmark::State& state) {
 }
 
 // The whole Calculate click, from the defaults to the last point.
-void calculate(benchmark::State& state, const std::vector<std::pair<std::string, std::string>>& texts) {
+void calculate(benchmark::State& state,
+               const std::vector<std::pair<std::string, std::string>>& texts) {
     formscript::RecordingServices services;
     window::Form1 form(services);
     form.start();
-    for (const auto& [name, text] : texts) static_cast<window::TextBox*>(form.c.find(name))->Text = text;
+    for (const auto& [name, text] : texts)
+        static_cast<window::TextBox*>(form.c.find(name))->Text = text;
     for (auto _ : state) {
         form.Cmdcalcular_Click();
         benchmark::DoNotOptimize(form.dibu.points());
@@ -76,7 +78,9 @@ void calculate(benchmark::State& state, const std::vector<std::pair<std::string,
     state.counters["points"] = static_cast<double>(form.dibu.points());
 }
 
-void BM_CalculateDefault(benchmark::State& state) { calculate(state, {}); }
+void BM_CalculateDefault(benchmark::State& state) {
+    calculate(state, {});
+}
 // A vertical launch at 19599 m/s: a flight of about 4000 s, 2,999,850 points.
 void BM_Calculate4000s(benchmark::State& state) {
     calculate(state, {{"txtvinicial", "19599"}, {"txtangulo", "90"}, {"txtry0", "0"}});
@@ -90,7 +94,8 @@ void BM_Calculate1e12s(benchmark::State& state) {
 void BM_TraceSteps(benchmark::State& state) {
     Traced w(static_cast<double>(state.range(0)));
     for (auto _ : state) plot::drawTrace(w.form.c, w.form.estado, w.form.dibu);
-    state.counters["points"] = static_cast<double>(w.form.dibu.points()) / static_cast<double>(state.iterations());
+    state.counters["points"] =
+        static_cast<double>(w.form.dibu.points()) / static_cast<double>(state.iterations());
 }
 
 // Times beyond the single range end the trace with an overflow, after the points
@@ -108,11 +113,26 @@ void BM_Trace1e300Steps(benchmark::State& state) {
 constexpr int kDefaultPoints = 4371, k60sPoints = 45001,
               kBoundPoints = static_cast<int>(plot::kMaxExactPoints);
 
-BENCHMARK(BM_Trace)->Arg(kDefaultPoints)->Arg(k60sPoints)->Arg(kBoundPoints)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TraceArithmetic)->Arg(kDefaultPoints)->Arg(k60sPoints)->Arg(kBoundPoints)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Trace)
+    ->Arg(kDefaultPoints)
+    ->Arg(k60sPoints)
+    ->Arg(kBoundPoints)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TraceArithmetic)
+    ->Arg(kDefaultPoints)
+    ->Arg(k60sPoints)
+    ->Arg(kBoundPoints)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TraceSteps)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(3000000)->Arg(10000000)->Arg(100000000)
-    ->Arg(1000000000)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Arg(10000000)
+    ->Arg(100000000)
+    ->Arg(1000000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalculateDefault)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Calculate4000s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Calculate1e12s)->Unit(benchmark::kMillisecond);
@@ -120,7 +140,7 @@ BENCHMARK(BM_Trace1e300Steps)->Unit(benchmark::kMillisecond);
 
 // Collects the runs to print the ratios after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         // With repetitions, the median stands for the benchmark.
         for (const Run& run : runs) {
@@ -144,15 +164,16 @@ int main(int argc, char** argv) {
         const std::string arg = "/" + std::to_string(points);
         if (!t.count("BM_Trace" + arg) || !t.count("BM_TraceArithmetic" + arg)) continue;
         const double ratio = t["BM_Trace" + arg] / t["BM_TraceArithmetic" + arg];
-        std::printf("%-44s %10.3f %8s\n", ("trace / arithmetic only, " + std::to_string(points) + " points").c_str(),
+        std::printf("%-44s %10.3f %8s\n",
+                    ("trace / arithmetic only, " + std::to_string(points) + " points").c_str(),
                     ratio, points == kBoundPoints ? "<= 1.2" : "");
     }
     if (t.count("BM_Calculate4000s") && t.count("BM_Calculate1e12s"))
-        std::printf("%-44s %10.3f %8s\n", "click 1e12 s / click 4000 s", t["BM_Calculate1e12s"] / t["BM_Calculate4000s"],
-                    "<= 1");
+        std::printf("%-44s %10.3f %8s\n", "click 1e12 s / click 4000 s",
+                    t["BM_Calculate1e12s"] / t["BM_Calculate4000s"], "<= 1");
     if (t.count("BM_Calculate4000s") && t.count("BM_Trace1e300Steps"))
-        std::printf("%-44s %10.3f %8s\n", "trace 1e300 steps / click 4000 s", t["BM_Trace1e300Steps"] / t["BM_Calculate4000s"],
-                    "<= 1");
+        std::printf("%-44s %10.3f %8s\n", "trace 1e300 steps / click 4000 s",
+                    t["BM_Trace1e300Steps"] / t["BM_Calculate4000s"], "<= 1");
     benchmark::Shutdown();
     return 0;
 }

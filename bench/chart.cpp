@@ -37,14 +37,18 @@ int main(int argc, char** argv) {
         const QString name = run["name"].toString();
         // One point per benchmark: the median of its repetitions, or its one run.
         const bool aggregate = run["run_type"].toString() == "aggregate";
-        if (!name.startsWith("BM_TraceSteps/") || (aggregate && run["aggregate_name"].toString() != "median"))
+        if (!name.startsWith("BM_TraceSteps/") ||
+            (aggregate && run["aggregate_name"].toString() != "median"))
             continue;
         const double steps = name.section('/', 1, 1).section('_', 0, 0).toDouble();
         double ms = run["real_time"].toDouble();
         const QString unit = run["time_unit"].toString();
-        if (unit == "us") ms /= 1e3;
-        else if (unit == "ns") ms /= 1e6;
-        else if (unit == "s") ms *= 1e3;
+        if (unit == "us")
+            ms /= 1e3;
+        else if (unit == "ns")
+            ms /= 1e6;
+        else if (unit == "s")
+            ms *= 1e3;
         points.emplace_back(steps, ms);
     }
     if (points.size() < 2) {
@@ -63,23 +67,31 @@ int main(int argc, char** argv) {
     }
     const double lx0 = std::floor(std::log10(x0)), lx1 = std::ceil(std::log10(x1));
     const double ly0 = std::floor(std::log10(y0)), ly1 = std::ceil(std::log10(y1));
-    const auto px = [&](double x) { return left + (std::log10(x) - lx0) / (lx1 - lx0) * (w - left - right); };
-    const auto py = [&](double y) { return h - bottom - (std::log10(y) - ly0) / (ly1 - ly0) * (h - top - bottom); };
+    const auto px = [&](double x) {
+        return left + (std::log10(x) - lx0) / (lx1 - lx0) * (w - left - right);
+    };
+    const auto py = [&](double y) {
+        return h - bottom - (std::log10(y) - ly0) / (ly1 - ly0) * (h - top - bottom);
+    };
 
     p.setPen(QColor(220, 220, 220));
-    for (double e = lx0; e <= lx1; ++e) p.drawLine(QPointF(px(std::pow(10, e)), top), QPointF(px(std::pow(10, e)), h - bottom));
-    for (double e = ly0; e <= ly1; ++e) p.drawLine(QPointF(left, py(std::pow(10, e))), QPointF(w - right, py(std::pow(10, e))));
+    for (double e = lx0; e <= lx1; ++e)
+        p.drawLine(QPointF(px(std::pow(10, e)), top), QPointF(px(std::pow(10, e)), h - bottom));
+    for (double e = ly0; e <= ly1; ++e)
+        p.drawLine(QPointF(left, py(std::pow(10, e))), QPointF(w - right, py(std::pow(10, e))));
     p.setPen(Qt::black);
     p.drawRect(QRectF(left, top, w - left - right, h - top - bottom));
     QFont font = p.font();
     font.setPixelSize(12);
     p.setFont(font);
     for (double e = lx0; e <= lx1; ++e)
-        p.drawText(QRectF(px(std::pow(10, e)) - 30, h - bottom + 4, 60, 16), Qt::AlignCenter, QString("1e%1").arg(e));
+        p.drawText(QRectF(px(std::pow(10, e)) - 30, h - bottom + 4, 60, 16), Qt::AlignCenter,
+                   QString("1e%1").arg(e));
     for (double e = ly0; e <= ly1; ++e)
-        p.drawText(QRectF(0, py(std::pow(10, e)) - 8, left - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   QString("%1 ms").arg(std::pow(10, e)));
-    p.drawText(QRectF(left, h - 30, w - left - right, 20), Qt::AlignCenter, "steps of the flight (750 per second)");
+        p.drawText(QRectF(0, py(std::pow(10, e)) - 8, left - 6, 16),
+                   Qt::AlignRight | Qt::AlignVCenter, QString("%1 ms").arg(std::pow(10, e)));
+    p.drawText(QRectF(left, h - 30, w - left - right, 20), Qt::AlignCenter,
+               "steps of the flight (750 per second)");
     p.drawText(QRectF(left, 10, w - left - right, 20), Qt::AlignCenter,
                "Trace time against the number of points (bounded at 3,000,000)");
 

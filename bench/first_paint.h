@@ -8,7 +8,7 @@
 #include <QTimer>
 
 class QuitAfterFirstPaint : public QObject {
-public:
+  public:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return false;

@@ -18,7 +18,7 @@ namespace {
 
 // Notes when the plot box has been painted.
 class PaintWatch : public QObject {
-public:
+  public:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) painted = true;
         return false;
@@ -26,7 +26,8 @@ public:
     bool painted = false;
 };
 
-void clickToPaint(benchmark::State& state, const std::vector<std::pair<std::string, std::string>>& texts) {
+void clickToPaint(benchmark::State& state,
+                  const std::vector<std::pair<std::string, std::string>>& texts) {
     window::qt::MainWindow window;
     window.show();
     QCoreApplication::processEvents();
@@ -46,7 +47,9 @@ void clickToPaint(benchmark::State& state, const std::vector<std::pair<std::stri
     state.counters["points"] = static_cast<double>(window.form().dibu.points());
 }
 
-void BM_ClickToPaintDefault(benchmark::State& state) { clickToPaint(state, {}); }
+void BM_ClickToPaintDefault(benchmark::State& state) {
+    clickToPaint(state, {});
+}
 // 45 degrees at 415,78 m/s from the ground: a flight of about 60 s, 45,000 points.
 void BM_ClickToPaint60s(benchmark::State& state) {
     clickToPaint(state, {{"txtvinicial", "415,78"}, {"txtangulo", "45"}, {"txtry0", "0"}});

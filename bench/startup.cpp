@@ -30,7 +30,8 @@ Sample launch(const std::string& program) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s failed\n", program.c_str());
         std::exit(1);
@@ -58,13 +59,14 @@ int main(int argc, char** argv) {
         const Sample a = launch(dir + "/startup_app");
         const Sample b = launch(dir + "/startup_bare");
         appMs.push_back(a.ms), bareMs.push_back(b.ms);
-        appKb.push_back(static_cast<double>(a.maxRssKb)), bareKb.push_back(static_cast<double>(b.maxRssKb));
+        appKb.push_back(static_cast<double>(a.maxRssKb)),
+            bareKb.push_back(static_cast<double>(b.maxRssKb));
     }
     std::printf("\nstart-up, launch to first paint (median of %d, offscreen)\n", runs);
     std::printf("%-28s %10s %10s %8s %8s\n", "", "program", "bare Qt", "ratio", "goal");
     std::printf("%-28s %10.1f %10.1f %8.3f %8s\n", "time (ms)", median(appMs), median(bareMs),
                 median(appMs) / median(bareMs), "<= 1.1");
-    std::printf("%-28s %10.0f %10.0f %8.3f %8s\n", "peak memory (KiB)", median(appKb), median(bareKb),
-                median(appKb) / median(bareKb), "<= 1.1");
+    std::printf("%-28s %10.0f %10.0f %8.3f %8s\n", "peak memory (KiB)", median(appKb),
+                median(bareKb), median(appKb) / median(bareKb), "<= 1.1");
     return 0;
 }

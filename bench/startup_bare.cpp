@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
     QWidget window;
     window.setFixedSize(782, 300);
     int x = 0;
-    const auto place = [&](QWidget* w) { w->setGeometry(x % 760, (x / 760) * 20 % 280, 40, 19), x += 45; };
+    const auto place = [&](QWidget* w) {
+        w->setGeometry(x % 760, (x / 760) * 20 % 280, 40, 19), x += 45;
+    };
     auto* frame1 = new QFrame(&window);
     auto* frame2 = new QFrame(&window);
     for (int i = 0; i < 21; ++i) place(new QLineEdit(&window));

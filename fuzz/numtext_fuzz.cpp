@@ -23,9 +23,15 @@ void checkPattern(const std::string& s, numtext::Pattern p, double v) {
     check(comma != std::string::npos && s.find(',', comma + 1) == std::string::npos);
     const std::size_t decimals = s.size() - comma - 1;
     switch (p) {
-        case numtext::Pattern::Minutes: check(decimals == 11); break;
-        case numtext::Pattern::Axis: check(decimals >= 1 && decimals <= 2); break;
-        case numtext::Pattern::Readout: check(decimals >= 2 && decimals <= 4); break;
+        case numtext::Pattern::Minutes:
+            check(decimals == 11);
+            break;
+        case numtext::Pattern::Axis:
+            check(decimals >= 1 && decimals <= 2);
+            break;
+        case numtext::Pattern::Readout:
+            check(decimals >= 2 && decimals <= 4);
+            break;
     }
     check((s[0] == '-') == (v < 0));  // a "-" exactly for a negative value
 }
@@ -42,7 +48,8 @@ void checkNumber(double v) {
         check(v == 0 ? back.value == 0 : std::fabs(back.value - v) <= std::fabs(v) * 6e-15);
     }
     if (std::fabs(v) < 1e300) {
-        for (auto p : {numtext::Pattern::Minutes, numtext::Pattern::Axis, numtext::Pattern::Readout})
+        for (auto p :
+             {numtext::Pattern::Minutes, numtext::Pattern::Axis, numtext::Pattern::Readout})
             checkPattern(numtext::format(v, p), p, v);
     }
 }

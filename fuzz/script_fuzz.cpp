@@ -35,28 +35,78 @@ constexpr auto kCommandLimit = std::chrono::seconds(1);
 #endif
 
 const char* const kTexts[] = {
-    "", " ", "-", ",", "+", "1,2,3", "--5", "0", "-0", "1", "-1", "5", "10", "30", "60", "90", "-9,8", "9,8",
-    "0,8", "0,6", "1,5", "-2", "1E5", "1e-5", "3,19256195934201E-13", "1E308", "-1E308", "1,7E308", "1E-320",
-    "4,9E-324", "1E38", "3,5E38", "1E300", "-1E300", "1E16", "0,00000001", "100000000", "1000", "0,001",
-    "1E+15", "99999999999999999999", "2,50", "+2", ".", "9.8", "1e", "E",
-    "100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-    "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-    "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000",
+    "",
+    " ",
+    "-",
+    ",",
+    "+",
+    "1,2,3",
+    "--5",
+    "0",
+    "-0",
+    "1",
+    "-1",
+    "5",
+    "10",
+    "30",
+    "60",
+    "90",
+    "-9,8",
+    "9,8",
+    "0,8",
+    "0,6",
+    "1,5",
+    "-2",
+    "1E5",
+    "1e-5",
+    "3,19256195934201E-13",
+    "1E308",
+    "-1E308",
+    "1,7E308",
+    "1E-320",
+    "4,9E-324",
+    "1E38",
+    "3,5E38",
+    "1E300",
+    "-1E300",
+    "1E16",
+    "0,00000001",
+    "100000000",
+    "1000",
+    "0,001",
+    "1E+15",
+    "99999999999999999999",
+    "2,50",
+    "+2",
+    ".",
+    "9.8",
+    "1e",
+    "E",
+    "1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+    "00000000"
+    "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+    "00000000"
+    "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+    "000000",
 };
-const int kKeyCodes[] = {8, 13, 27, 32, 3, 22, 24, 26, 43, 44, 45, 46, 48, 53, 57, 69, 101, 0, -1, 255};
-const char* const kCoordinates[] = {"0", "1", "-1", "10.5", "1e30", "-3e38", "25.95", "48.7", "1e-40"};
-const char* const kResults[] = {"txtalcance", "txtvuelo",     "txtmin",   "txtaltura",
+const int kKeyCodes[] = {8,  13, 27, 32, 3,  22, 24,  26, 43, 44,
+                         45, 46, 48, 53, 57, 69, 101, 0,  -1, 255};
+const char* const kCoordinates[] = {"0",     "1",     "-1",   "10.5", "1e30",
+                                    "-3e38", "25.95", "48.7", "1e-40"};
+const char* const kResults[] = {"txtalcance",   "txtvuelo",     "txtmin",   "txtaltura",
                                 "txtvimpactox", "txtvimpactoy", "txtmodulo"};
 
 class Bytes {
-public:
+  public:
     Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     bool done() const { return pos_ >= size_; }
     unsigned next() { return pos_ < size_ ? data_[pos_++] : 0; }
     template <class T, std::size_t N>
-    const T& pick(const T (&table)[N]) { return table[next() % N]; }
+    const T& pick(const T (&table)[N]) {
+        return table[next() % N];
+    }
 
-private:
+  private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
@@ -87,8 +137,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (window::Control* c : form.c.all()) names.push_back(c->fullName());
     for (const auto& d : form.c.decorations) names.push_back(d->fullName());
     names.push_back("FORM1");
-    std::vector<std::string> inputs = {"txtrx0", "txtry0", "txtv0x", "txtv0y", "txtvinicial", "txtangulo",
-                                       "txtsin", "txtcos", "txtaccelinicial(0)", "txtaccelinicial(1)", "txtkmh"};
+    std::vector<std::string> inputs = {"txtrx0",
+                                       "txtry0",
+                                       "txtv0x",
+                                       "txtv0y",
+                                       "txtvinicial",
+                                       "txtangulo",
+                                       "txtsin",
+                                       "txtcos",
+                                       "txtaccelinicial(0)",
+                                       "txtaccelinicial(1)",
+                                       "txtkmh"};
 
     Bytes b(data, size);
     std::ostringstream sink;
@@ -98,23 +157,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         };
         std::string line;
         switch (b.next() % 11) {
-            case 0: line = "click " + name(); break;
-            case 1: line = "click cmdcalcular"; break;
-            case 2: line = "keys " + text(b); break;
-            case 3: line = "key " + std::to_string(b.pick(kKeyCodes)); break;
-            case 4: line = "fill " + inputs[b.next() % inputs.size()] + " " + text(b); break;
-            case 5: line = "paste " + inputs[b.next() % inputs.size()] + " " + text(b); break;
-            case 6: line = b.next() % 2 ? "tab" : "backtab"; break;
-            case 7: line = std::string("alt ") + "cb=x"[b.next() % 4]; break;
-            case 8:
-                line = "move " + std::string(b.next() % 3 ? "Dibu" : name()) + " " + b.pick(kCoordinates) + " " +
-                       b.pick(kCoordinates);
+            case 0:
+                line = "click " + name();
                 break;
-            case 9: line = "set " + inputs[b.next() % inputs.size()] + " " + text(b); break;
-            default: line = b.next() % 2 ? "click Check1" : "click cmdborrar"; break;
+            case 1:
+                line = "click cmdcalcular";
+                break;
+            case 2:
+                line = "keys " + text(b);
+                break;
+            case 3:
+                line = "key " + std::to_string(b.pick(kKeyCodes));
+                break;
+            case 4:
+                line = "fill " + inputs[b.next() % inputs.size()] + " " + text(b);
+                break;
+            case 5:
+                line = "paste " + inputs[b.next() % inputs.size()] + " " + text(b);
+                break;
+            case 6:
+                line = b.next() % 2 ? "tab" : "backtab";
+                break;
+            case 7:
+                line = std::string("alt ") + "cb=x"[b.next() % 4];
+                break;
+            case 8:
+                line = "move " + std::string(b.next() % 3 ? "Dibu" : name()) + " " +
+                       b.pick(kCoordinates) + " " + b.pick(kCoordinates);
+                break;
+            case 9:
+                line = "set " + inputs[b.next() % inputs.size()] + " " + text(b);
+                break;
+            default:
+                line = b.next() % 2 ? "click Check1" : "click cmdborrar";
+                break;
         }
         std::vector<std::string> before;
-        for (const char* r : kResults) before.push_back(static_cast<window::TextBox*>(form.c.find(r))->Text);
+        for (const char* r : kResults)
+            before.push_back(static_cast<window::TextBox*>(form.c.find(r))->Text);
 
         const auto start = std::chrono::steady_clock::now();
         try {
@@ -124,7 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (std::chrono::steady_clock::now() - start > kCommandLimit) fail("took too long", line);
 
-        if (const std::string broken = formscript::brokenInvariant(form); !broken.empty()) fail(broken, line);
+        if (const std::string broken = formscript::brokenInvariant(form); !broken.empty())
+            fail(broken, line);
         // A result box the command wrote (not the user typing into it) reads as a number.
         const window::Control* focus = form.focus();
         for (std::size_t i = 0; i < std::size(kResults); ++i) {

@@ -21,10 +21,16 @@ void applyDefaults(window::Controls& c) {
         const char* text;
     };
     const Default defaults[] = {
-        {c.txtrx0, "0"},  {c.txtry0, "0"},  {c.txtv0x, "0"},
-        {c.txtv0y, "0"},  {c.txtsin, "1"},  {c.txtcos, "0"},
-        {c.txtaccelinicial[0], "0"}, {c.txtaccelinicial[1], "0"},
-        {c.txtvinicial, "0"}, {c.txtangulo, "0"},
+        {c.txtrx0, "0"},
+        {c.txtry0, "0"},
+        {c.txtv0x, "0"},
+        {c.txtv0y, "0"},
+        {c.txtsin, "1"},
+        {c.txtcos, "0"},
+        {c.txtaccelinicial[0], "0"},
+        {c.txtaccelinicial[1], "0"},
+        {c.txtvinicial, "0"},
+        {c.txtangulo, "0"},
     };
     for (const Default& d : defaults)
         if (d.box.Text.empty()) d.box.setText(d.text);
@@ -68,10 +74,14 @@ void deriveCoefficients(window::Controls& c, EstadoCalculo& e) {
 
 namespace {
 
-std::string signText(const Dato& d) { return d.num() > 0 ? "+" : ""; }
+std::string signText(const Dato& d) {
+    return d.num() > 0 ? "+" : "";
+}
 
 // A constant term: left out when zero, else the coefficient's text.
-std::string constantTerm(const Dato& d) { return d.num() == 0 ? std::string() : d.join(); }
+std::string constantTerm(const Dato& d) {
+    return d.num() == 0 ? std::string() : d.join();
+}
 
 // A term in t or t²: left out when zero, else its sign text, its text and its symbol.
 std::string term(const Dato& d, const std::string& sign, const char* symbol) {

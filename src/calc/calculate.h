@@ -8,7 +8,6 @@ namespace calc {
 
 using window::EstadoCalculo;
 
-
 // Writes the default text into every empty input box ("0", or "1" for txtsin).
 // Only the empty text counts as empty.
 void applyDefaults(window::Controls& c);

@@ -2,7 +2,9 @@
 
 namespace calc {
 
-bool hasResults(const window::Controls& c) { return !c.txtvuelo.Text.empty(); }
+bool hasResults(const window::Controls& c) {
+    return !c.txtvuelo.Text.empty();
+}
 
 std::vector<window::ValueRow> summaryRows(const window::Controls& c) {
     std::vector<window::ValueRow> rows = {

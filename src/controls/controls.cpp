@@ -12,7 +12,9 @@ namespace window {
 
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Where `n` code points from the start of `s` end: in bytes, and in code points
 // (fewer than `n` when the text ends first).
@@ -76,7 +78,7 @@ struct Row {
     Align align = Align::Right;   // of a box's text
 };
 
-#define MEMBER(expr) [](Controls & c, [[maybe_unused]] int i) -> Control& { return c.expr; }
+#define MEMBER(expr) [](Controls& c, [[maybe_unused]] int i) -> Control& { return c.expr; }
 
 const Row kControlTable[] = {
     // Input boxes.
@@ -90,14 +92,51 @@ const Row kControlTable[] = {
      Align::Left},
     {MEMBER(txtcos), Kind::TextBox, "txtcos", -1, 7, "Frame2", "", false, false, true, false,
      Align::Left},
-    {MEMBER(txtaccelinicial[i]), Kind::TextBox, "txtaccelinicial", 0, 8, {}, "0", true, false, true},
-    {MEMBER(txtaccelinicial[i]), Kind::TextBox, "txtaccelinicial", 1, 9, {}, "-9,8", true, false,
+    {MEMBER(txtaccelinicial[i]),
+     Kind::TextBox,
+     "txtaccelinicial",
+     0,
+     8,
+     {},
+     "0",
+     true,
+     false,
+     true},
+    {MEMBER(txtaccelinicial[i]),
+     Kind::TextBox,
+     "txtaccelinicial",
+     1,
+     9,
+     {},
+     "-9,8",
+     true,
+     false,
      true},
     {MEMBER(txtkmh), Kind::TextBox, "txtkmh", -1, 20, {}, "", true, false, true},
     // Output boxes: written by the handlers; the locked ones only by them.
-    {MEMBER(txtrfinal), Kind::TextBox, "txtrfinal", -1, 11, {}, "", true, false, false, false,
+    {MEMBER(txtrfinal),
+     Kind::TextBox,
+     "txtrfinal",
+     -1,
+     11,
+     {},
+     "",
+     true,
+     false,
+     false,
+     false,
      Align::Left},
-    {MEMBER(txtvfinal), Kind::TextBox, "txtvfinal", -1, 12, {}, "", true, false, false, false,
+    {MEMBER(txtvfinal),
+     Kind::TextBox,
+     "txtvfinal",
+     -1,
+     12,
+     {},
+     "",
+     true,
+     false,
+     false,
+     false,
      Align::Left},
     {MEMBER(txtalcance), Kind::TextBox, "txtalcance", -1, 13, {}, "", true, false, false, true},
     {MEMBER(txtaltura), Kind::TextBox, "txtaltura", -1, 14, {}, "", true, false, false, true},
@@ -120,19 +159,32 @@ const Row kControlTable[] = {
     {MEMBER(Frame1), Kind::Frame, "Frame1"},
     {MEMBER(Frame2), Kind::Frame, "Frame2"},
     // Labels written by the program: the height and time labels of the axes, the readout.
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 0},   {MEMBER(lblx[i]), Kind::Label, "lblx", 1},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 2},   {MEMBER(lblx[i]), Kind::Label, "lblx", 3},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 4},   {MEMBER(lblx[i]), Kind::Label, "lblx", 5},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 6},   {MEMBER(lblx[i]), Kind::Label, "lblx", 7},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 8},   {MEMBER(lblx[i]), Kind::Label, "lblx", 9},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 10},  {MEMBER(lblx[i]), Kind::Label, "lblx", 11},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 12},  {MEMBER(lblx[i]), Kind::Label, "lblx", 13},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 0},   {MEMBER(blbt[i]), Kind::Label, "blbt", 1},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 2},   {MEMBER(blbt[i]), Kind::Label, "blbt", 3},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 4},   {MEMBER(blbt[i]), Kind::Label, "blbt", 5},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 6},   {MEMBER(blbt[i]), Kind::Label, "blbt", 7},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 8},   {MEMBER(blbt[i]), Kind::Label, "blbt", 9},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 10},  {MEMBER(blbt[i]), Kind::Label, "blbt", 11},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 0},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 1},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 2},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 3},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 4},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 5},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 6},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 7},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 8},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 9},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 10},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 11},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 12},
+    {MEMBER(lblx[i]), Kind::Label, "lblx", 13},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 0},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 1},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 2},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 3},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 4},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 5},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 6},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 7},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 8},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 9},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 10},
+    {MEMBER(blbt[i]), Kind::Label, "blbt", 11},
     {MEMBER(blbt[i]), Kind::Label, "blbt", 12},
     {MEMBER(lblmouse), Kind::Label, "lblmouse", -1, -1, {}, "x, y"},
     // The plot box.
@@ -161,16 +213,23 @@ Controls::Controls() : FORM1(Kind::Form, "FORM1") {
                 box.align = row.align;
                 break;
             }
-            case Kind::Label: static_cast<Label&>(control).Caption = row.text; break;
-            case Kind::CommandButton: static_cast<CommandButton&>(control).caption = row.text; break;
+            case Kind::Label:
+                static_cast<Label&>(control).Caption = row.text;
+                break;
+            case Kind::CommandButton:
+                static_cast<CommandButton&>(control).caption = row.text;
+                break;
             case Kind::OptionButton: {
                 auto& option = static_cast<OptionButton&>(control);
                 option.caption = row.text;
                 option.Value = row.value;
                 break;
             }
-            case Kind::CheckBox: static_cast<CheckBox&>(control).caption = row.text; break;
-            default: break;
+            case Kind::CheckBox:
+                static_cast<CheckBox&>(control).caption = row.text;
+                break;
+            default:
+                break;
         }
         all_.push_back(&control);
         if (row.tab >= 0) focusOrder_.push_back(&control);
@@ -202,7 +261,9 @@ Control* Controls::find(std::string_view fullName) {
     // Only a control whose plain name matches spells its full name out, so that a
     // look-up builds no string for the hundred others.
     const std::string_view name = fullName.substr(0, fullName.find('('));
-    const auto matches = [&](const Control& c) { return c.name == name && c.fullName() == fullName; };
+    const auto matches = [&](const Control& c) {
+        return c.name == name && c.fullName() == fullName;
+    };
     for (Control* c : all_)
         if (matches(*c)) return c;
     for (const auto& d : decorations)
@@ -224,13 +285,20 @@ void Controls::setValue(OptionButton& button, bool value) {
 
 bool Controls::enabledFlag(const Control& control) {
     switch (control.kind) {
-        case Kind::TextBox: return static_cast<const TextBox&>(control).Enabled;
-        case Kind::CommandButton: return static_cast<const CommandButton&>(control).Enabled;
-        case Kind::OptionButton: return static_cast<const OptionButton&>(control).Enabled;
-        case Kind::CheckBox: return static_cast<const CheckBox&>(control).Enabled;
-        case Kind::PictureBox: return static_cast<const PictureBox&>(control).Enabled;
-        case Kind::Frame: return static_cast<const Frame&>(control).Enabled;
-        default: return true;
+        case Kind::TextBox:
+            return static_cast<const TextBox&>(control).Enabled;
+        case Kind::CommandButton:
+            return static_cast<const CommandButton&>(control).Enabled;
+        case Kind::OptionButton:
+            return static_cast<const OptionButton&>(control).Enabled;
+        case Kind::CheckBox:
+            return static_cast<const CheckBox&>(control).Enabled;
+        case Kind::PictureBox:
+            return static_cast<const PictureBox&>(control).Enabled;
+        case Kind::Frame:
+            return static_cast<const Frame&>(control).Enabled;
+        default:
+            return true;
     }
 }
 
@@ -239,15 +307,23 @@ bool Controls::reachable(const Control& control) {
     return enabledFlag(control);
 }
 
-bool Controls::canFocus(const Control& control) { return control.tabIndex >= 0 && reachable(control); }
+bool Controls::canFocus(const Control& control) {
+    return control.tabIndex >= 0 && reachable(control);
+}
 
 namespace edit {
 
-std::size_t length(std::string_view s) { return advance(s, s.size()).points; }
+std::size_t length(std::string_view s) {
+    return advance(s, s.size()).points;
+}
 
-void selectAll(TextBox& box) { box.sel = {0, length(box.Text)}; }
+void selectAll(TextBox& box) {
+    box.sel = {0, length(box.Text)};
+}
 
-void caretToEnd(TextBox& box) { box.sel = {length(box.Text), 0}; }
+void caretToEnd(TextBox& box) {
+    box.sel = {length(box.Text), 0};
+}
 
 namespace {
 // The selection clipped to the text: its start in code points, and its ends as byte
@@ -318,7 +394,9 @@ std::string utf8(char32_t u) {
     return out;
 }
 
-std::string cp1252ToUtf8(unsigned char code) { return utf8(cp1252Unicode(code)); }
+std::string cp1252ToUtf8(unsigned char code) {
+    return utf8(cp1252Unicode(code));
+}
 
 int cp1252Code(char32_t u) {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<int>(u);

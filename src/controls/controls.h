@@ -21,22 +21,33 @@
 
 namespace window {
 
-enum class Kind { Form, TextBox, Label, CommandButton, OptionButton, CheckBox, Frame, PictureBox, Line };
+enum class Kind {
+    Form,
+    TextBox,
+    Label,
+    CommandButton,
+    OptionButton,
+    CheckBox,
+    Frame,
+    PictureBox,
+    Line
+};
 enum class Align { Left, Right, Center };
 
 struct Frame;
 
 struct Control {
-    Control(Kind kind, std::string_view name, int index = -1) : kind(kind), name(name), index(index) {}
+    Control(Kind kind, std::string_view name, int index = -1)
+        : kind(kind), name(name), index(index) {}
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
     virtual ~Control() = default;
 
     Kind kind;
-    std::string_view name;  // "txtaccelinicial"
-    int index;              // element of a control array, or -1
-    Frame* frame = nullptr; // container, or nullptr for the window itself
-    int tabIndex = -1;      // place in the focus order; -1 for controls that never take the focus
+    std::string_view name;   // "txtaccelinicial"
+    int index;               // element of a control array, or -1
+    Frame* frame = nullptr;  // container, or nullptr for the window itself
+    int tabIndex = -1;       // place in the focus order; -1 for controls that never take the focus
 
     // "txtaccelinicial(1)", or the plain name outside arrays.
     std::string fullName() const;
@@ -57,7 +68,10 @@ struct TextBox : Control {
     TextBox() : Control(Kind::TextBox, {}) {}
     TextBox(std::string_view name, std::string text, bool enabled, Align align, bool locked = false,
             int index = -1)
-        : Control(Kind::TextBox, name, index), Text(std::move(text)), Enabled(enabled), Locked(locked),
+        : Control(Kind::TextBox, name, index),
+          Text(std::move(text)),
+          Enabled(enabled),
+          Locked(locked),
           align(align) {}
     std::string Text;  // UTF-8
     bool Enabled = true;
@@ -111,7 +125,6 @@ struct PictureBox : Control {
     bool Enabled = true;
 };
 
-
 // A control without state: the window itself or a line.
 struct Decoration : Control {
     Decoration(Kind kind, std::string_view name, int index = -1) : Control(kind, name, index) {}
@@ -129,8 +142,8 @@ struct Controls {
     std::array<TextBox, 2> txtaccelinicial;
     TextBox txtkmh;
     // Output boxes.
-    TextBox txtrfinal, txtvfinal, txtalcance, txtaltura, txtvuelo, txtmin, txtvimpactox, txtvimpactoy,
-        txtmodulo, txtms;
+    TextBox txtrfinal, txtvfinal, txtalcance, txtaltura, txtvuelo, txtmin, txtvimpactox,
+        txtvimpactoy, txtmodulo, txtms;
     // Buttons, options and check box.
     CommandButton cmdcalcular, cmdborrar, cmdigual;
     OptionButton opt1, opt2, opta, optb;
@@ -172,7 +185,7 @@ struct Controls {
     // Whether a control can take the focus now.
     static bool canFocus(const Control& control);
 
-private:
+  private:
     std::vector<Control*> all_;
     std::vector<Control*> focusOrder_;
 };

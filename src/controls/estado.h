@@ -13,7 +13,7 @@ namespace window {
 // Arithmetic reads a text by its number (an empty Dato reads 0); joining writes a
 // number as its text (an empty Dato joins as the empty text).
 class Dato {
-public:
+  public:
     Dato() = default;
     Dato(double number) : v_(number) {}
     Dato(std::string text) : v_(std::move(text)) {}
@@ -33,7 +33,7 @@ public:
         return p ? *p : nullptr;
     }
 
-private:
+  private:
     std::variant<std::monostate, double, std::string, const TextBox*> v_;
 };
 

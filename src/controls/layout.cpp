@@ -246,7 +246,9 @@ const Item* find(std::string_view fullName) {
     return nullptr;
 }
 
-int pixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+int pixels(int twips) {
+    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
 
 PixelRect pixelRect(const Item& item) {
     if (item.kind != Kind::Line)

@@ -22,13 +22,13 @@ namespace {
 
 // Counts a running handler, so that no user action enters while one runs.
 class Running {
-public:
+  public:
     explicit Running(int& depth) : depth_(depth) { ++depth_; }
     ~Running() { --depth_; }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
 
-private:
+  private:
     int& depth_;
 };
 
@@ -99,7 +99,8 @@ Control* Form1::nextInOrder(const Control* from, bool forward) const {
     std::ptrdiff_t at = std::find(order.begin(), order.end(), from) - order.begin();
     if (at == n) at = forward ? -1 : n;
     for (std::ptrdiff_t step = 1; step <= n; ++step) {
-        Control* candidate = order[static_cast<std::size_t>(((at + (forward ? step : -step)) % n + n) % n)];
+        Control* candidate =
+            order[static_cast<std::size_t>(((at + (forward ? step : -step)) % n + n) % n)];
         if (!Controls::canFocus(*candidate)) continue;
         // An option group is one stop: its selected button.
         if (candidate->kind == Kind::OptionButton && !static_cast<OptionButton*>(candidate)->Value)
@@ -132,15 +133,22 @@ void Form1::click(Control& control) {
     }
     if (moveFocus(&control) != &control) return;
     switch (control.kind) {
-        case Kind::TextBox: edit::caretToEnd(static_cast<TextBox&>(control)); break;
-        case Kind::CommandButton: raise(control, Event::Click); break;
-        case Kind::OptionButton: c.setValue(static_cast<OptionButton&>(control), true); break;
+        case Kind::TextBox:
+            edit::caretToEnd(static_cast<TextBox&>(control));
+            break;
+        case Kind::CommandButton:
+            raise(control, Event::Click);
+            break;
+        case Kind::OptionButton:
+            c.setValue(static_cast<OptionButton&>(control), true);
+            break;
         case Kind::CheckBox: {
             auto& check = static_cast<CheckBox&>(control);
             check.Value = check.Value == 1 ? 0 : 1;
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -165,7 +173,9 @@ void Form1::arrow(int direction) {
 }
 
 bool Form1::alt(char key) {
-    const auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; };
+    const auto upper = [](char ch) {
+        return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
+    };
     for (CommandButton* button : {&c.cmdcalcular, &c.cmdborrar, &c.cmdigual}) {
         if (upper(button->accessKey()) != upper(key)) continue;
         if (busy() || !Controls::reachable(*button)) return true;
@@ -196,7 +206,8 @@ void Form1::keyPress(int code) {
                 check.Value = check.Value == 1 ? 0 : 1;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -213,10 +224,14 @@ void Form1::deliverPosted(TextBox& box) {
 
 void Form1::boxKey(TextBox& box, std::int16_t code) {
     switch (static_cast<std::uint16_t>(code)) {
-        case 3: return edit(box, EditCommand::Copy);    // Ctrl+C
-        case 22: return edit(box, EditCommand::Paste);  // Ctrl+V
-        case 24: return edit(box, EditCommand::Cut);    // Ctrl+X
-        default: break;
+        case 3:
+            return edit(box, EditCommand::Copy);  // Ctrl+C
+        case 22:
+            return edit(box, EditCommand::Paste);  // Ctrl+V
+        case 24:
+            return edit(box, EditCommand::Cut);  // Ctrl+X
+        default:
+            break;
     }
     const auto key = static_cast<std::uint16_t>(code);
     if (box.Locked) return;
@@ -231,8 +246,11 @@ void Form1::edit(TextBox& box, EditCommand command) {
         case EditCommand::Copy:
             if (selected) services_.setClipboardText(edit::selectedText(box));
             return;
-        case EditCommand::SelectAll: edit::selectAll(box); return;
-        default: break;
+        case EditCommand::SelectAll:
+            edit::selectAll(box);
+            return;
+        default:
+            break;
     }
     if (box.Locked) return;
     switch (command) {
@@ -244,19 +262,26 @@ void Form1::edit(TextBox& box, EditCommand command) {
         case EditCommand::Erase:
             if (selected) edit::insert(box, "");
             return;
-        case EditCommand::Paste: edit::insert(box, services_.clipboardText()); return;
-        default: return;
+        case EditCommand::Paste:
+            edit::insert(box, services_.clipboardText());
+            return;
+        default:
+            return;
     }
 }
 
 bool Form1::canEdit(const TextBox& box, EditCommand command) const {
     const bool selected = box.sel.length > 0;
     switch (command) {
-        case EditCommand::Copy: return selected;
+        case EditCommand::Copy:
+            return selected;
         case EditCommand::Cut:
-        case EditCommand::Erase: return selected && !box.Locked;
-        case EditCommand::Paste: return !box.Locked && !services_.clipboardText().empty();
-        case EditCommand::SelectAll: return !box.Text.empty();
+        case EditCommand::Erase:
+            return selected && !box.Locked;
+        case EditCommand::Paste:
+            return !box.Locked && !services_.clipboardText().empty();
+        case EditCommand::SelectAll:
+            return !box.Text.empty();
     }
     return false;
 }
@@ -279,8 +304,12 @@ void Form1::mouseMove(Control& control, float x, float y) {
 
 // --- Services for the keystroke filter ----------------------------------------
 
-void Form1::beep() { services_.beep(); }
-void Form1::postKey(std::int16_t code) { posted_.push_back(code); }
+void Form1::beep() {
+    services_.beep();
+}
+void Form1::postKey(std::int16_t code) {
+    posted_.push_back(code);
+}
 
 // --- Handlers -----------------------------------------------------------------
 
@@ -296,11 +325,13 @@ void Form1::trapped(Body&& body) {
 }
 
 void Form1::Form_Load(Version version) {
-    Caption = "Balistra by VeLkArO v" + decimal(version.major) + "." + decimal(version.minor) + "." +
-              decimal(version.revision);
+    Caption = "Balistra by VeLkArO v" + decimal(version.major) + "." + decimal(version.minor) +
+              "." + decimal(version.revision);
 }
 
-void Form1::Form_MouseMove() { c.lblmouse.Caption.clear(); }
+void Form1::Form_MouseMove() {
+    c.lblmouse.Caption.clear();
+}
 
 void Form1::Cmdcalcular_Click() {
     pending_ = {};
@@ -333,15 +364,29 @@ void Form1::cmdigual_Click() {
     trapped([&] { input::convertSpeed(c); });
 }
 
-void Form1::Dibu_MouseMove(float x, float y) { plot::showPointer(c, dibu, x, y); }
+void Form1::Dibu_MouseMove(float x, float y) {
+    plot::showPointer(c, dibu, x, y);
+}
 
-void Form1::opt1_Click() { input::enterComponentsMode(c); }
-void Form1::opt2_Click() { input::enterSpeedMode(c); }
-void Form1::opta_Click() { input::enterAngleMode(c); }
-void Form1::optb_Click() { input::enterSineCosineMode(c); }
+void Form1::opt1_Click() {
+    input::enterComponentsMode(c);
+}
+void Form1::opt2_Click() {
+    input::enterSpeedMode(c);
+}
+void Form1::opta_Click() {
+    input::enterAngleMode(c);
+}
+void Form1::optb_Click() {
+    input::enterSineCosineMode(c);
+}
 
-void Form1::txtv0x_LostFocus() { input::convertComponents(c, c.txtv0x, "90"); }
-void Form1::txtv0y_LostFocus() { input::convertComponents(c, c.txtv0y, "0"); }
+void Form1::txtv0x_LostFocus() {
+    input::convertComponents(c, c.txtv0x, "90");
+}
+void Form1::txtv0y_LostFocus() {
+    input::convertComponents(c, c.txtv0y, "0");
+}
 
 void Form1::txtsin_LostFocus() {
     trapped([&] { input::checkRange(c.txtsin, "1"); });
@@ -357,7 +402,9 @@ void Form1::InputBox_KeyPress(TextBox& /*box*/, std::int16_t& keyAscii) {
 
 // --- Taking what was calculated out of the window ---------------------------------
 
-bool Form1::hasResults() const { return calc::hasResults(c); }
+bool Form1::hasResults() const {
+    return calc::hasResults(c);
+}
 
 template <class Fill>
 void Form1::saveFile(const std::string& path, Fill&& fill) {
@@ -371,9 +418,9 @@ void Form1::saveFile(const std::string& path, Fill&& fill) {
     }
     if (file.ok() || file.error() == io::WriteError::Cancelled) return;
     ++messages_;
-    services_.showMessage(report::kMessageTitle, "No se pudo guardar el archivo «" + path +
-                                                     "».\r\nMotivo: " +
-                                                     io::reasonText(file.error()) + ".");
+    services_.showMessage(report::kMessageTitle,
+                          "No se pudo guardar el archivo «" + path +
+                              "».\r\nMotivo: " + io::reasonText(file.error()) + ".");
 }
 
 void Form1::saveData(const std::string& path) {
@@ -384,7 +431,9 @@ void Form1::saveData(const std::string& path) {
         return plot::writeTraceCsv(
             header, *lastTrace_, dibu.points(),
             [&](std::string_view bytes) { return file.write(bytes); },
-            [&](std::uint64_t done, std::uint64_t total) { return services_.progress(done, total); });
+            [&](std::uint64_t done, std::uint64_t total) {
+                return services_.progress(done, total);
+            });
     });
 }
 
@@ -392,7 +441,7 @@ void Form1::savePlot(const std::string& path, int scale) {
     if (busy() || !hasPlot()) return;
     Running running(depth_);
     const bool png = path.size() >= 4 && (path.compare(path.size() - 4, 4, ".png") == 0 ||
-                                           path.compare(path.size() - 4, 4, ".PNG") == 0);
+                                          path.compare(path.size() - 4, 4, ".PNG") == 0);
     const std::string bytes = png ? services_.plotPng(scale) : plotSvg();
     saveFile(path, [&](io::AtomicFile& file) { return !bytes.empty() && file.write(bytes); });
 }

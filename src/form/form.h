@@ -30,7 +30,7 @@ namespace window {
 
 // The platform services of the window.
 class Services {
-public:
+  public:
     virtual ~Services() = default;
     // Shows the failure message box (critical icon, OK only) and returns when it
     // is closed.
@@ -47,7 +47,7 @@ public:
     // times its size; empty where nothing can draw it.
     virtual std::string plotPng(int /*scale*/) { return {}; }
 
-private:
+  private:
     std::string clipboard_;
 };
 
@@ -63,7 +63,7 @@ enum class Event { Click, LostFocus };
 enum class EditCommand { Cut, Copy, Paste, Erase, SelectAll };
 
 class Form1 : private input::KeyServices {
-public:
+  public:
     explicit Form1(Services& services);
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
@@ -167,7 +167,7 @@ public:
     // erases the drawing.
     void ErroreS();
 
-private:
+  private:
     // Runs `body` under an error trap: arming clears the pending failure, a failure
     // skips the rest of the body, and the trap target calls ErroreS.
     template <class Body>

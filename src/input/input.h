@@ -12,7 +12,7 @@ namespace input {
 
 // What the keystroke filter needs from the platform.
 class KeyServices {
-public:
+  public:
     virtual ~KeyServices() = default;
     virtual void beep() = 0;
     // Queues a keystroke that arrives after the current key-press handler returned.

@@ -19,14 +19,20 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 WriteError errorOf(int systemError) {
     switch (systemError) {
         case EACCES:
-        case EPERM: return WriteError::Permission;
+        case EPERM:
+            return WriteError::Permission;
         case ENOSPC:
-        case EDQUOT: return WriteError::NoSpace;
+        case EDQUOT:
+            return WriteError::NoSpace;
         case ENOENT:
-        case ENOTDIR: return WriteError::NoFolder;
-        case EISDIR: return WriteError::IsFolder;
-        case EROFS: return WriteError::ReadOnly;
-        default: return WriteError::Other;
+        case ENOTDIR:
+            return WriteError::NoFolder;
+        case EISDIR:
+            return WriteError::IsFolder;
+        case EROFS:
+            return WriteError::ReadOnly;
+        default:
+            return WriteError::Other;
     }
 }
 
@@ -50,20 +56,30 @@ const FileOps& systemFileOps() {
 
 std::string reasonText(WriteError error) {
     switch (error) {
-        case WriteError::None: return "";
-        case WriteError::Permission: return "no hay permiso para escribir en esa carpeta o archivo";
-        case WriteError::NoSpace: return "el disco está lleno";
-        case WriteError::NoFolder: return "la carpeta no existe";
-        case WriteError::IsFolder: return "ese nombre es el de una carpeta";
-        case WriteError::DanglingLink: return "es un enlace que no lleva a ningún archivo";
-        case WriteError::ReadOnly: return "el disco es de solo lectura";
-        case WriteError::Other: return "el sistema no pudo escribirlo";
-        case WriteError::Cancelled: return "se canceló";
+        case WriteError::None:
+            return "";
+        case WriteError::Permission:
+            return "no hay permiso para escribir en esa carpeta o archivo";
+        case WriteError::NoSpace:
+            return "el disco está lleno";
+        case WriteError::NoFolder:
+            return "la carpeta no existe";
+        case WriteError::IsFolder:
+            return "ese nombre es el de una carpeta";
+        case WriteError::DanglingLink:
+            return "es un enlace que no lleva a ningún archivo";
+        case WriteError::ReadOnly:
+            return "el disco es de solo lectura";
+        case WriteError::Other:
+            return "el sistema no pudo escribirlo";
+        case WriteError::Cancelled:
+            return "se canceló";
     }
     return "";
 }
 
-AtomicFile::AtomicFile(std::string target, const FileOps& ops) : ops_(ops), target_(std::move(target)) {
+AtomicFile::AtomicFile(std::string target, const FileOps& ops)
+    : ops_(ops), target_(std::move(target)) {
     struct stat st {};
     if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // Write the file the link leads to, so that the link stays a link.
@@ -99,7 +115,9 @@ AtomicFile::AtomicFile(std::string target, const FileOps& ops) : ops_(ops), targ
     buffer_.reserve(kBufferSize);
 }
 
-AtomicFile::~AtomicFile() { removeTemporary(); }
+AtomicFile::~AtomicFile() {
+    removeTemporary();
+}
 
 void AtomicFile::fail(int systemError) {
     if (error_ == WriteError::None) error_ = errorOf(systemError);

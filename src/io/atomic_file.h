@@ -13,14 +13,14 @@ namespace io {
 
 enum class WriteError {
     None,
-    Permission,     // the folder or the file may not be written
-    NoSpace,        // the disk (or the user's quota) is full
-    NoFolder,       // the folder does not exist (or vanished)
-    IsFolder,       // the target is a folder
-    DanglingLink,   // the target is a link that leads to no file
-    ReadOnly,       // the disk is mounted read-only
-    Other,          // any other error of the system
-    Cancelled,      // the user stopped the writing
+    Permission,    // the folder or the file may not be written
+    NoSpace,       // the disk (or the user's quota) is full
+    NoFolder,      // the folder does not exist (or vanished)
+    IsFolder,      // the target is a folder
+    DanglingLink,  // the target is a link that leads to no file
+    ReadOnly,      // the disk is mounted read-only
+    Other,         // any other error of the system
+    Cancelled,     // the user stopped the writing
 };
 
 // The reason, in Spanish, for a message to the user ("el disco está lleno").

@@ -73,8 +73,8 @@ bool shortestDecides(double magnitude, Rounded& r) {
     const char* const end = fmt::format_to(buf, FMT_STRING("{}"), magnitude);
     char digits[17];
     int count = 0;
-    int pointAt = -1;    // significant digits before the point, once the point is met
-    int leadZeros = 0;   // zeros after the point before the first significant digit
+    int pointAt = -1;   // significant digits before the point, once the point is met
+    int leadZeros = 0;  // zeros after the point before the first significant digit
     const char* p = buf;
     for (; p < end && *p != 'e'; ++p) {
         if (*p == '.') {

@@ -1,9 +1,9 @@
 // Number text as the user sees and types it: decimal comma, at most 15 significant digits.
 //
 // Everything here is independent of the process locale (C and C++) and of the platform's C
-// library: digits are read by fast_float and written by {fmt} (never with a locale), in every build,
-// so a comma locale, a dot locale or the "C" locale, natively or in WebAssembly, all give the same
-// texts and the same doubles.
+// library: digits are read by fast_float and written by {fmt} (never with a locale), in every
+// build, so a comma locale, a dot locale or the "C" locale, natively or in WebAssembly, all give
+// the same texts and the same doubles.
 #pragma once
 
 #include <string>

@@ -100,11 +100,20 @@ std::string escapeXml(std::string_view s) {
     std::string out;
     for (char ch : s) {
         switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += ch;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += ch;
         }
     }
     return out;
@@ -237,14 +246,15 @@ std::string plotSvg(const window::Controls& c, const Surface& dibu, const TraceR
            "\" height=\"" + svgNumber(bottom - top) + "\" viewBox=\"0 0 " +
            svgNumber(right - left) + " " + svgNumber(bottom - top) + "\">\n";
     svg += "<title>Gráfica de la trayectoria</title>\n";
-    svg += "<style>\n"
-           "text { font-family: 'Liberation Sans', Arial, sans-serif; font-size: 9px; fill: #000; }\n"
-           ".black, .red { fill: none; stroke-width: " +
-           svgNumber(std::max(dibu.DrawWidth, 1)) +
-           "; stroke-linecap: round; stroke-linejoin: round; }\n"
-           ".black { stroke: #000; }\n"
-           ".red { stroke: #f00; }\n"
-           "</style>\n";
+    svg +=
+        "<style>\n"
+        "text { font-family: 'Liberation Sans', Arial, sans-serif; font-size: 9px; fill: #000; }\n"
+        ".black, .red { fill: none; stroke-width: " +
+        svgNumber(std::max(dibu.DrawWidth, 1)) +
+        "; stroke-linecap: round; stroke-linejoin: round; }\n"
+        ".black { stroke: #000; }\n"
+        ".red { stroke: #f00; }\n"
+        "</style>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#f0f0f0\"/>\n";
 
     const layout::Item& box = *layout::find("Dibu");
@@ -273,8 +283,8 @@ std::string plotSvg(const window::Controls& c, const Surface& dibu, const TraceR
                 control && control->kind == window::Kind::Label)
                 caption = static_cast<const window::Label&>(*control).Caption;
             if (caption.empty()) continue;
-            svg += "<text x=\"" + svgNumber(r.left - left) + "\" y=\"" + svgNumber(r.top - top + 8) +
-                   "\">" + escapeXml(caption) + "</text>\n";
+            svg += "<text x=\"" + svgNumber(r.left - left) + "\" y=\"" +
+                   svgNumber(r.top - top + 8) + "\">" + escapeXml(caption) + "</text>\n";
         }
     }
 

@@ -64,8 +64,7 @@ KeyAction translate(const QKeyEvent& event) {
     }
     if (ctrl && shift && !alt) {
         for (const Command command : kCommands)
-            if (commandKey(command).key() == key)
-                return {Kind::Command, static_cast<int>(command)};
+            if (commandKey(command).key() == key) return {Kind::Command, static_cast<int>(command)};
     }
     if (ctrl && !alt) {
         // The control characters of the keyboard: Ctrl+A 1 .. Ctrl+Z 26.

@@ -455,7 +455,8 @@ void MainWindow::build() {
 }
 
 void MainWindow::placeOnScreen() {
-    QRect client(layout::pixels(layout::kClientLeft), layout::pixels(layout::kClientTop), width(), height());
+    QRect client(layout::pixels(layout::kClientLeft), layout::pixels(layout::kClientTop), width(),
+                 height());
     if (const QScreen* screen = this->screen()) {
         const QRect available = screen->availableGeometry();
         client.moveLeft(
@@ -899,8 +900,10 @@ void MainWindow::run(Command command) {
             act([&] { form_.copyResults(); });
             return;
         case Command::SaveData: {
-            const std::optional<FileAnswer> answer = askFileName(
-                {QStringLiteral("Guardar datos"), {FileKind::Csv}, QStringLiteral("trayectoria.csv")});
+            const std::optional<FileAnswer> answer =
+                askFileName({QStringLiteral("Guardar datos"),
+                             {FileKind::Csv},
+                             QStringLiteral("trayectoria.csv")});
             if (answer) act([&] { form_.saveData(path(*answer)); });
             break;
         }
@@ -929,11 +932,12 @@ std::optional<FileAnswer> MainWindow::fileDialog(const FileQuestion& question) {
     if (lastFolder_.isEmpty())
         lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString chosen = filters.value(0);
-    QString path =
-        QFileDialog::getSaveFileName(this, question.title, QDir(lastFolder_).filePath(question.suggestedName),
-                                     filters.join(QStringLiteral(";;")), &chosen);
+    QString path = QFileDialog::getSaveFileName(this, question.title,
+                                                QDir(lastFolder_).filePath(question.suggestedName),
+                                                filters.join(QStringLiteral(";;")), &chosen);
     if (path.isEmpty()) return std::nullopt;
-    const FileKind kind = question.kinds[static_cast<std::size_t>(std::max<qsizetype>(0, filters.indexOf(chosen)))];
+    const FileKind kind =
+        question.kinds[static_cast<std::size_t>(std::max<qsizetype>(0, filters.indexOf(chosen)))];
     // A name typed without an ending takes the chosen filter's.
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + ending(kind);
     lastFolder_ = QFileInfo(path).absolutePath();

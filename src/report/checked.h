@@ -33,23 +33,39 @@ inline double finite(double r) {
     return r;
 }
 
-inline double add(double a, double b) { return finite(a + b); }
-inline double sub(double a, double b) { return finite(a - b); }
-inline double mul(double a, double b) { return finite(a * b); }
+inline double add(double a, double b) {
+    return finite(a + b);
+}
+inline double sub(double a, double b) {
+    return finite(a - b);
+}
+inline double mul(double a, double b) {
+    return finite(a * b);
+}
 inline double div(double a, double b) {
     if (b == 0.0) report::fail(report::FailureKind::DivisionByZero);
     return finite(a / b);
 }
-inline double neg(double a) { return -a; }
+inline double neg(double a) {
+    return -a;
+}
 inline double sqrt(double a) {
     if (a < 0.0) report::fail(report::FailureKind::InvalidArgument);
     return std::sqrt(a);
 }
-inline double sin(double a) { return finite(glibc_sin(a)); }
-inline double cos(double a) { return finite(glibc_cos(a)); }
-inline double atan(double a) { return glibc_atan(a); }
+inline double sin(double a) {
+    return finite(glibc_sin(a));
+}
+inline double cos(double a) {
+    return finite(glibc_cos(a));
+}
+inline double atan(double a) {
+    return glibc_atan(a);
+}
 // x to the power 2 through the power function, as the component conversion squares.
-inline double pow2(double a) { return finite(std::pow(a, 2.0)); }
+inline double pow2(double a) {
+    return finite(std::pow(a, 2.0));
+}
 
 // Rounds to single precision; a value that does not fit is an overflow.
 // 0x1.ffffffp127 is the largest float plus half its last step: from there on a

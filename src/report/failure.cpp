@@ -4,19 +4,29 @@ namespace report {
 
 std::string_view description(FailureKind kind) {
     switch (kind) {
-        case FailureKind::None: return "";
-        case FailureKind::InvalidArgument: return "Argumento no válido";
-        case FailureKind::Overflow: return "Desbordamiento";
-        case FailureKind::DivisionByZero: return "División por cero";
-        case FailureKind::TypeMismatch: return "No coinciden los tipos";
-        case FailureKind::InvalidPropertyValue: return "Valor de propiedad no válido";
+        case FailureKind::None:
+            return "";
+        case FailureKind::InvalidArgument:
+            return "Argumento no válido";
+        case FailureKind::Overflow:
+            return "Desbordamiento";
+        case FailureKind::DivisionByZero:
+            return "División por cero";
+        case FailureKind::TypeMismatch:
+            return "No coinciden los tipos";
+        case FailureKind::InvalidPropertyValue:
+            return "Valor de propiedad no válido";
     }
     return "Error desconocido";
 }
 
-const char* Failure::what() const noexcept { return description(kind_).data(); }
+const char* Failure::what() const noexcept {
+    return description(kind_).data();
+}
 
-void fail(FailureKind kind) { throw Failure(kind); }
+void fail(FailureKind kind) {
+    throw Failure(kind);
+}
 
 std::string messageText(const PendingFailure& failure) {
     std::string text = "Imposible realizar cálculo.\r\nTipo de error: ";

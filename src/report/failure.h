@@ -26,12 +26,12 @@ enum class FailureKind : int {
 std::string_view description(FailureKind kind);
 
 class Failure : public std::exception {
-public:
+  public:
     explicit Failure(FailureKind kind) : kind_(kind) {}
     FailureKind kind() const { return kind_; }
     const char* what() const noexcept override;
 
-private:
+  private:
     FailureKind kind_;
 };
 
@@ -43,7 +43,9 @@ struct PendingFailure {
     std::string description;
 
     bool pending() const { return code != FailureKind::None; }
-    static PendingFailure of(FailureKind kind) { return {kind, std::string(report::description(kind))}; }
+    static PendingFailure of(FailureKind kind) {
+        return {kind, std::string(report::description(kind))};
+    }
 };
 
 // The failure message box: its title, and its two-line text for a pending failure.

@@ -16,7 +16,7 @@ using Texts = std::vector<std::pair<std::string, std::string>>;
 // A started window, its recorded messages, and ways to set it up as a user would
 // leave it before a click on Calcular.
 class Window {
-public:
+  public:
     Window() : form(services) { form.start(); }
 
     void setTexts(const Texts& texts) {
@@ -34,8 +34,9 @@ public:
     window::Form1 form;
 };
 
-const char* const kResultBoxes[] = {"txtrfinal",    "txtvfinal",    "txtalcance", "txtvuelo", "txtmin",
-                                    "txtaltura",    "txtvimpactox", "txtvimpactoy", "txtmodulo"};
+const char* const kResultBoxes[] = {"txtrfinal",    "txtvfinal",    "txtalcance",
+                                    "txtvuelo",     "txtmin",       "txtaltura",
+                                    "txtvimpactox", "txtvimpactoy", "txtmodulo"};
 
 struct Example {
     const char* name;
@@ -44,7 +45,9 @@ struct Example {
     Texts expected;
 };
 
-void PrintTo(const Example& ex, std::ostream* os) { *os << ex.name; }
+void PrintTo(const Example& ex, std::ostream* os) {
+    *os << ex.name;
+}
 
 class CalculateExample : public testing::TestWithParam<Example> {};
 
@@ -156,10 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"txtvimpactox", "6"},
                  {"txtvimpactoy", "-18,9208879284245"},
                  {"txtmodulo", "19,8494332412792"}}},
-        Example{"AngleModeNeverReadsTheSineBox",
-                {{"txtsin", "-"}},
-                "",
-                {{"txtsin", "-"}, {"txtvuelo", "5,82750274959999"}, {"txtmodulo", "34,554305086342"}}},
+        Example{
+            "AngleModeNeverReadsTheSineBox",
+            {{"txtsin", "-"}},
+            "",
+            {{"txtsin", "-"}, {"txtvuelo", "5,82750274959999"}, {"txtmodulo", "34,554305086342"}}},
         Example{"NegativeFlightTimeRoundingToZeroKeepsItsSign",
                 {{"txtry0", "0"}, {"txtvinicial", "0,000000001"}, {"txtaccelinicial(1)", "100"}},
                 "",
@@ -218,7 +222,9 @@ struct FailureCase {
     Texts written;
 };
 
-void PrintTo(const FailureCase& fc, std::ostream* os) { *os << fc.name; }
+void PrintTo(const FailureCase& fc, std::ostream* os) {
+    *os << fc.name;
+}
 
 class CalculateFailure : public testing::TestWithParam<FailureCase> {};
 
@@ -254,12 +260,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "División por cero",
                     {{"txtrfinal", "(+15t  ,  15-25,9807621135331t)"},
                      {"txtvfinal", "(15  ,  -25,9807621135331)"}}},
-        FailureCase{"NoRealLandingTime", {{"txtry0", "-50"}}, "Argumento no válido",
+        FailureCase{"NoRealLandingTime",
+                    {{"txtry0", "-50"}},
+                    "Argumento no válido",
                     {{"txtrfinal", "(+15t  ,  -50+25,9807621135331t-4,9t²)"}}},
         FailureCase{"AngleOfASpace", {{"txtangulo", " "}}, "No coinciden los tipos", {}},
         FailureCase{"LoneSignSpeed", {{"txtvinicial", "-"}}, "No coinciden los tipos", {}},
         FailureCase{"LoneCommaHeight", {{"txtry0", ","}}, "No coinciden los tipos", {}},
-        FailureCase{"TwoCommasAcceleration", {{"txtaccelinicial(0)", "1,2,3"}}, "No coinciden los tipos", {}},
+        FailureCase{"TwoCommasAcceleration",
+                    {{"txtaccelinicial(0)", "1,2,3"}},
+                    "No coinciden los tipos",
+                    {}},
         FailureCase{"SpeedWhoseSquareOverflows",
                     {{"txtvinicial", "1E200"}},
                     "Desbordamiento",
@@ -270,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ReachWhoseTextWouldNotReadBack",
                     {{"txtrx0", "1,7976931348623157E308"}, {"txtvinicial", "0"}},
                     "Desbordamiento",
-                    {{"txtrfinal", "(1,7976931348623157E308  ,  15-4,9t²)"}, {"txtvfinal", "(  ,  -9,8t)"}}}),
+                    {{"txtrfinal", "(1,7976931348623157E308  ,  15-4,9t²)"},
+                     {"txtvfinal", "(  ,  -9,8t)"}}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(Calculate, FailureKeepsTheDefaultsWrittenBeforeIt) {

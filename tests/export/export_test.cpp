@@ -66,7 +66,9 @@ struct Launch {
     const char* name;
     const char* script;
 };
-void PrintTo(const Launch& l, std::ostream* os) { *os << l.name; }
+void PrintTo(const Launch& l, std::ostream* os) {
+    *os << l.name;
+}
 
 class CsvRows : public testing::TestWithParam<Launch> {};
 
@@ -112,7 +114,8 @@ TEST_P(CsvRows, AreThePointsTheTraceDrew) {
         [&](std::string_view bytes) {
             pending += bytes;
             std::size_t at = 0;
-            for (std::size_t end; (end = pending.find("\r\n", at)) != std::string::npos; at = end + 2)
+            for (std::size_t end; (end = pending.find("\r\n", at)) != std::string::npos;
+                 at = end + 2)
                 takeLine(pending.substr(at, end - at));
             pending.erase(0, at);
             return true;
@@ -148,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------------------------
 // The files of the default launch. To renew a golden file after a deliberate change:
-//   printf 'click cmdcalcular\nexport data tests/export/default.csv\n' | build/tools/formscript/formscript
+//   printf 'click cmdcalcular\nexport data tests/export/default.csv\n' |
+//   build/tools/formscript/formscript
 
 TEST(Golden, DefaultLaunchGivesTheCheckedInCsvAndSvg) {
     formscript::ModelDriver driver;
@@ -160,8 +164,9 @@ TEST(Golden, DefaultLaunchGivesTheCheckedInCsvAndSvg) {
 
 TEST(Golden, ResultsTableAsTheBoxesShowIt) {
     formscript::ModelDriver driver;
-    EXPECT_EQ(run(driver, "fill txtry0 -10\nclick Check1\nclick cmdcalcular\nexport results\n"
-                          "dump clipboard"),
+    EXPECT_EQ(run(driver,
+                  "fill txtry0 -10\nclick Check1\nclick cmdcalcular\nexport results\n"
+                  "dump clipboard"),
               "clipboard=Magnitud\tValor\tUnidad\\r\\n"
               "Posición inicial X\t0\tm\\r\\n"
               "Posición inicial Y\t-10\tm\\r\\n"
@@ -240,7 +245,9 @@ struct Fault {
     io::WriteError error;
     const char* reason;
 };
-void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Fault& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class Faults : public testing::TestWithParam<Fault> {};
 
@@ -269,21 +276,32 @@ TEST_P(Faults, LeaveTheOldFileAndNoTemporaryOne) {
 const io::FileOps& real = io::systemFileOps();
 INSTANTIATE_TEST_SUITE_P(
     Table, Faults,
-    testing::Values(
-        Fault{"FolderNotWritable", {failingOpen, real.write, real.fsync, real.rename}, "file",
-              io::WriteError::Permission, "no hay permiso para escribir en esa carpeta o archivo"},
-        Fault{"DiskFull", {real.open, failingWrite, real.fsync, real.rename}, "file",
-              io::WriteError::NoSpace, "el disco está lleno"},
-        Fault{"SyncFails", {real.open, real.write, failingSync, real.rename}, "file",
-              io::WriteError::Other, "el sistema no pudo escribirlo"},
-        Fault{"TargetVanishesBeforeTheRename", {real.open, real.write, real.fsync, failingRename},
-              "file", io::WriteError::NoFolder, "la carpeta no existe"},
-        Fault{"TargetIsAFolder", real, "folder", io::WriteError::IsFolder,
-              "ese nombre es el de una carpeta"},
-        Fault{"DanglingLink", real, "dangling", io::WriteError::DanglingLink,
-              "es un enlace que no lleva a ningún archivo"},
-        Fault{"FolderDoesNotExist", real, "nofolder", io::WriteError::NoFolder,
-              "la carpeta no existe"}),
+    testing::Values(Fault{"FolderNotWritable",
+                          {failingOpen, real.write, real.fsync, real.rename},
+                          "file",
+                          io::WriteError::Permission,
+                          "no hay permiso para escribir en esa carpeta o archivo"},
+                    Fault{"DiskFull",
+                          {real.open, failingWrite, real.fsync, real.rename},
+                          "file",
+                          io::WriteError::NoSpace,
+                          "el disco está lleno"},
+                    Fault{"SyncFails",
+                          {real.open, real.write, failingSync, real.rename},
+                          "file",
+                          io::WriteError::Other,
+                          "el sistema no pudo escribirlo"},
+                    Fault{"TargetVanishesBeforeTheRename",
+                          {real.open, real.write, real.fsync, failingRename},
+                          "file",
+                          io::WriteError::NoFolder,
+                          "la carpeta no existe"},
+                    Fault{"TargetIsAFolder", real, "folder", io::WriteError::IsFolder,
+                          "ese nombre es el de una carpeta"},
+                    Fault{"DanglingLink", real, "dangling", io::WriteError::DanglingLink,
+                          "es un enlace que no lleva a ningún archivo"},
+                    Fault{"FolderDoesNotExist", real, "nofolder", io::WriteError::NoFolder,
+                          "la carpeta no existe"}),
     [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 TEST(AtomicFile, ReplacesTheFileALinkLeadsToAndKeepsItsPermissions) {

@@ -16,7 +16,7 @@ namespace {
 using testsupport::run;
 
 class CountingKeys : public input::KeyServices {
-public:
+  public:
     void beep() override { ++beeps; }
     void postKey(std::int16_t code) override { posted.push_back(code); }
     int beeps = 0;
@@ -29,11 +29,13 @@ TEST(KeystrokeFilter, VerdictsAtEveryBoundary) {
         bool refused;
         bool beeps;
     } cases[] = {
-        {-1, true, true},  {0, true, true},    {1, false, false},  {3, false, false},  {8, false, false},
-        {12, false, false}, {13, true, true},  {22, true, true},   {24, true, true},   {26, true, true},
-        {27, true, true},  {32, true, true},   {42, true, true},   {43, false, false}, {44, false, false},
-        {45, false, false}, {47, true, true},  {48, false, false}, {57, false, false}, {58, true, true},
-        {69, true, true},  {101, true, true},  {255, true, true},  {32767, true, true}, {-32768, true, true},
+        {-1, true, true},     {0, true, true},    {1, false, false},  {3, false, false},
+        {8, false, false},    {12, false, false}, {13, true, true},   {22, true, true},
+        {24, true, true},     {26, true, true},   {27, true, true},   {32, true, true},
+        {42, true, true},     {43, false, false}, {44, false, false}, {45, false, false},
+        {47, true, true},     {48, false, false}, {57, false, false}, {58, true, true},
+        {69, true, true},     {101, true, true},  {255, true, true},  {32767, true, true},
+        {-32768, true, true},
     };
     for (const auto& c : cases) {
         CountingKeys keys;
@@ -55,7 +57,9 @@ struct Typing {
     const char* script;
     std::vector<const char*> expected;
 };
-void PrintTo(const Typing& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const Typing& t, std::ostream* os) {
+    *os << t.name;
+}
 
 class TypingStory : public testing::TestWithParam<Typing> {};
 
@@ -69,21 +73,31 @@ TEST_P(TypingStory, EndsWithTheExpectedText) {
 INSTANTIATE_TEST_SUITE_P(
     Filter, TypingStory,
     testing::Values(
-        Typing{"FullStopBecomesAComma", "fill txtkmh 9.8\ndump txtkmh beeps", {"txtkmh.Text=9,8", "txtkmh.Enabled=1", "beeps=0"}},
+        Typing{"FullStopBecomesAComma",
+               "fill txtkmh 9.8\ndump txtkmh beeps",
+               {"txtkmh.Text=9,8", "txtkmh.Enabled=1", "beeps=0"}},
         // The posted comma is the box's next keystroke, even with a Tab right behind.
         Typing{"CommaStaysInItsBoxWhenTabFollows",
                "fill txtrx0 2.\ntab\ndump txtrx0 txtry0 focus",
-               {"txtrx0.Text=2,", "txtrx0.Enabled=1", "txtry0.Text=15", "txtry0.Enabled=1", "focus=txtry0"}},
-        Typing{"LettersBeepAndAreDiscarded", "fill txtangulo 1e5\ndump txtangulo beeps", {"txtangulo.Text=15", "txtangulo.Enabled=1", "beeps=1"}},
-        Typing{"SignsAndCommasAnywhere", "fill txtry0 --5-3,1,2\ndump txtry0 beeps", {"txtry0.Text=--5-3,1,2", "txtry0.Enabled=1", "beeps=0"}},
-        Typing{"BackspaceDeletes", "click txtvinicial\nkey 8\nkeys 5\ndump txtvinicial", {"txtvinicial.Text=35", "txtvinicial.Enabled=1"}},
+               {"txtrx0.Text=2,", "txtrx0.Enabled=1", "txtry0.Text=15", "txtry0.Enabled=1",
+                "focus=txtry0"}},
+        Typing{"LettersBeepAndAreDiscarded",
+               "fill txtangulo 1e5\ndump txtangulo beeps",
+               {"txtangulo.Text=15", "txtangulo.Enabled=1", "beeps=1"}},
+        Typing{"SignsAndCommasAnywhere",
+               "fill txtry0 --5-3,1,2\ndump txtry0 beeps",
+               {"txtry0.Text=--5-3,1,2", "txtry0.Enabled=1", "beeps=0"}},
+        Typing{"BackspaceDeletes",
+               "click txtvinicial\nkey 8\nkeys 5\ndump txtvinicial",
+               {"txtvinicial.Text=35", "txtvinicial.Enabled=1"}},
         Typing{"PasteAndCutKeysAreRefused",
                "click txtvinicial\nkey 22\nkey 24\nkey 26\nkey 3\ndump txtvinicial beeps",
                {"txtvinicial.Text=30", "txtvinicial.Enabled=1", "beeps=3"}},
         Typing{"BothAccelerationBoxesFilterAlike",
-               "fill txtaccelinicial(0) 1x.5\nfill txtaccelinicial(1) 1x.5\ndump txtaccelinicial(0) txtaccelinicial(1) beeps",
-               {"txtaccelinicial(0).Text=1,5", "txtaccelinicial(0).Enabled=1", "txtaccelinicial(1).Text=1,5",
-                "txtaccelinicial(1).Enabled=1", "beeps=2"}}),
+               "fill txtaccelinicial(0) 1x.5\nfill txtaccelinicial(1) 1x.5\ndump "
+               "txtaccelinicial(0) txtaccelinicial(1) beeps",
+               {"txtaccelinicial(0).Text=1,5", "txtaccelinicial(0).Enabled=1",
+                "txtaccelinicial(1).Text=1,5", "txtaccelinicial(1).Enabled=1", "beeps=2"}}),
     [](const testing::TestParamInfo<Typing>& info) { return std::string(info.param.name); });
 
 // The enabled flags and selected options that make up a mode.
@@ -106,9 +120,11 @@ TEST(Modes, EveryTransitionReachesOneOfTheThreeModes) {
         const char* script;
         const std::string& mode;
     } steps[] = {
-        {"", kSpeedAngle},          {"click optb", kSpeedSineCosine}, {"click opta", kSpeedAngle},
-        {"click optb", kSpeedSineCosine}, {"click opt1", kComponents}, {"click opt2", kSpeedAngle},
-        {"click opt1", kComponents}, {"click optb", kComponents},    {"click opta", kComponents},
+        {"", kSpeedAngle},           {"click optb", kSpeedSineCosine},
+        {"click opta", kSpeedAngle}, {"click optb", kSpeedSineCosine},
+        {"click opt1", kComponents}, {"click opt2", kSpeedAngle},
+        {"click opt1", kComponents}, {"click optb", kComponents},
+        {"click opta", kComponents},
     };
     formscript::ModelDriver driver;
     for (const auto& step : steps) {
@@ -125,17 +141,18 @@ TEST(RangeCheck, ReplacesOnlyNumbersOutsideMinusOneToOne) {
         const char* after;
         int messages;
     } cases[] = {
-        {"txtsin", "1,5", "1", 0},   {"txtcos", "1,5", "0", 0},   {"txtsin", "-2", "1", 0},
-        {"txtcos", "-1,01", "0", 0}, {"txtsin", "1", "1", 0},     {"txtcos", "-1", "-1", 0},
-        {"txtsin", "0,50", "0,50", 0}, {"txtcos", "0", "0", 0},   {"txtsin", "", "", 0},
-        {"txtcos", "-", "-", 1},     {"txtsin", "1,2,3", "1,2,3", 1},
+        {"txtsin", "1,5", "1", 0},     {"txtcos", "1,5", "0", 0},       {"txtsin", "-2", "1", 0},
+        {"txtcos", "-1,01", "0", 0},   {"txtsin", "1", "1", 0},         {"txtcos", "-1", "-1", 0},
+        {"txtsin", "0,50", "0,50", 0}, {"txtcos", "0", "0", 0},         {"txtsin", "", "", 0},
+        {"txtcos", "-", "-", 1},       {"txtsin", "1,2,3", "1,2,3", 1},
     };
     for (const auto& c : cases) {
         formscript::ModelDriver driver;
         run(driver, std::string("click optb\nfill ") + c.box + " " + c.typed + "\ntab");
         const auto& box = static_cast<window::TextBox&>(*driver.form().c.find(c.box));
         EXPECT_EQ(box.Text, c.after) << c.box << " " << c.typed;
-        EXPECT_EQ(driver.messages().size(), static_cast<std::size_t>(c.messages)) << c.box << " " << c.typed;
+        EXPECT_EQ(driver.messages().size(), static_cast<std::size_t>(c.messages))
+            << c.box << " " << c.typed;
     }
 }
 
@@ -245,9 +262,16 @@ TEST(SpeedConverter, DividesBy3Point6) {
         const char* ms;
         int messages;
     } cases[] = {
-        {"100", "27,7777777777778", 0}, {"36", "10", 0}, {"90", "25", 0},  {"1", "0,277777777777778", 0},
-        {"120", "33,3333333333333", 0}, {"3,6", "1", 0}, {"0", "0", 0},    {"-36", "-10", 0},
-        {"", "previous", 0},            {"-", "previous", 1},
+        {"100", "27,7777777777778", 0},
+        {"36", "10", 0},
+        {"90", "25", 0},
+        {"1", "0,277777777777778", 0},
+        {"120", "33,3333333333333", 0},
+        {"3,6", "1", 0},
+        {"0", "0", 0},
+        {"-36", "-10", 0},
+        {"", "previous", 0},
+        {"-", "previous", 1},
     };
     for (const auto& c : cases) {
         formscript::ModelDriver driver;

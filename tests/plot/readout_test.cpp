@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadoutCase{"NegativeScale", "1,5", -14.633163452148438, -3.25f, -4.0f,
                                 "Posición: -001,75  ,  -010,6332"},
                     // Both coordinates just below zero: each keeps its sign.
-                    ReadoutCase{"BothRoundToNegativeZero", "-3", std::nullopt, 2.99999f,
-                                25.95014f, "Posición: -00,00  ,  -00,00"},
+                    ReadoutCase{"BothRoundToNegativeZero", "-3", std::nullopt, 2.99999f, 25.95014f,
+                                "Posición: -00,00  ,  -00,00"},
                     // A number still being typed: the caption is not set from it.
                     ReadoutCase{"EmptyStart", "", 55.5, 10.5f, 5.0f, std::nullopt},
                     ReadoutCase{"SignAlone", "-", 55.5, 10.5f, 5.0f, std::nullopt},

@@ -153,10 +153,12 @@ struct Command {
     const char* clipboard;
     window::EditCommand command;
     bool offered;
-    const char* text;       // the box's text after the command
+    const char* text;  // the box's text after the command
     const char* clipboardAfter;
 };
-void PrintTo(const Command& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Command& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EditCommands : public testing::TestWithParam<Command> {};
 
@@ -186,25 +188,61 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EditCommands,
     testing::Values(
         Command{"CutTakesTheSelection", "txtrx0", {1, 2}, "x", EditCommand::Cut, true, "15", "2,"},
-        Command{"CutWithoutSelectionDoesNothing", "txtrx0", {1, 0}, "x", EditCommand::Cut, false,
-                "12,5", "x"},
+        Command{"CutWithoutSelectionDoesNothing",
+                "txtrx0",
+                {1, 0},
+                "x",
+                EditCommand::Cut,
+                false,
+                "12,5",
+                "x"},
         Command{"CopyLeavesTheText", "txtrx0", {0, 2}, "x", EditCommand::Copy, true, "12,5", "12"},
-        Command{"PasteIsNotFiltered", "txtrx0", {0, 4}, "abc", EditCommand::Paste, true, "abc",
-                "abc"},
-        Command{"PasteOfNothingIsNotOffered", "txtrx0", {0, 0}, "", EditCommand::Paste, false,
-                "12,5", ""},
-        Command{"EraseKeepsTheClipboard", "txtrx0", {2, 2}, "x", EditCommand::Erase, true, "12",
-                "x"},
-        Command{"SelectAllOfAText", "txtrx0", {0, 0}, "x", EditCommand::SelectAll, true, "12,5",
-                "x"},
-        Command{"ReadOnlyBoxCopies", "txtalcance", {0, 4}, "x", EditCommand::Copy, true, "12,5",
+        Command{
+            "PasteIsNotFiltered", "txtrx0", {0, 4}, "abc", EditCommand::Paste, true, "abc", "abc"},
+        Command{"PasteOfNothingIsNotOffered",
+                "txtrx0",
+                {0, 0},
+                "",
+                EditCommand::Paste,
+                false,
+                "12,5",
+                ""},
+        Command{
+            "EraseKeepsTheClipboard", "txtrx0", {2, 2}, "x", EditCommand::Erase, true, "12", "x"},
+        Command{
+            "SelectAllOfAText", "txtrx0", {0, 0}, "x", EditCommand::SelectAll, true, "12,5", "x"},
+        Command{"ReadOnlyBoxCopies",
+                "txtalcance",
+                {0, 4},
+                "x",
+                EditCommand::Copy,
+                true,
+                "12,5",
                 "12,5"},
-        Command{"ReadOnlyBoxRefusesCut", "txtalcance", {0, 4}, "x", EditCommand::Cut, false, "12,5",
+        Command{"ReadOnlyBoxRefusesCut",
+                "txtalcance",
+                {0, 4},
+                "x",
+                EditCommand::Cut,
+                false,
+                "12,5",
                 "x"},
-        Command{"ReadOnlyBoxRefusesPaste", "txtalcance", {0, 4}, "x", EditCommand::Paste, false,
-                "12,5", "x"},
-        Command{"ReadOnlyBoxRefusesErase", "txtalcance", {0, 4}, "x", EditCommand::Erase, false,
-                "12,5", "x"}),
+        Command{"ReadOnlyBoxRefusesPaste",
+                "txtalcance",
+                {0, 4},
+                "x",
+                EditCommand::Paste,
+                false,
+                "12,5",
+                "x"},
+        Command{"ReadOnlyBoxRefusesErase",
+                "txtalcance",
+                {0, 4},
+                "x",
+                EditCommand::Erase,
+                false,
+                "12,5",
+                "x"}),
     [](const testing::TestParamInfo<Command>& info) { return std::string(info.param.name); });
 
 }  // namespace

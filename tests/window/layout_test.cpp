@@ -36,8 +36,8 @@ TEST(Layout, PixelRectanglesAtFifteenTwipsAPixel) {
         const char* name;
         layout::PixelRect rect;
     } cases[] = {
-        {"txtrx0", {104, 16, 41, 19}},     // in the window
-        {"txtv0x", {104, 8, 41, 19}},      // in Frame1, in its coordinates
+        {"txtrx0", {104, 16, 41, 19}},  // in the window
+        {"txtv0x", {104, 8, 41, 19}},   // in Frame1, in its coordinates
         {"cmdcalcular", {216, 112, 81, 17}},
         {"Dibu", {464, 24, 313, 225}},
     };

@@ -18,7 +18,9 @@ struct Story {
     std::vector<const char*> expected;  // lines the dumps print, in order
 };
 
-void PrintTo(const Story& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Story& s, std::ostream* os) {
+    *os << s.name;
+}
 
 using testsupport::run;
 
@@ -37,10 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Story{"StartUp",
               "dump caption focus txtrx0 txtry0 txtv0x txtsin opt2 opta Check1 lblmouse lblx(13)",
-              {"caption=Balistra by VeLkArO v1.3.29", "focus=txtrx0", "txtrx0.Text=0", "txtrx0.Enabled=1",
-               "txtry0.Text=15", "txtry0.Enabled=1", "txtv0x.Text=", "txtv0x.Enabled=0", "txtsin.Text=",
-               "txtsin.Enabled=0", "opt2.Value=1", "opt2.Enabled=1", "opta.Value=1", "opta.Enabled=1",
-               "Check1.Value=0", "lblmouse.Caption=x, y", "lblx(13).Caption="}},
+              {"caption=Balistra by VeLkArO v1.3.29", "focus=txtrx0", "txtrx0.Text=0",
+               "txtrx0.Enabled=1", "txtry0.Text=15", "txtry0.Enabled=1",
+               "txtv0x.Text=", "txtv0x.Enabled=0", "txtsin.Text=", "txtsin.Enabled=0",
+               "opt2.Value=1", "opt2.Enabled=1", "opta.Value=1", "opta.Enabled=1", "Check1.Value=0",
+               "lblmouse.Caption=x, y", "lblx(13).Caption="}},
         // Tab order: disabled controls and disabled frames are skipped, an option
         // group is one stop.
         Story{"TabSkipsDisabledBoxes",
@@ -83,12 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
               "click txtkmh\nkeys 36\nkey 13\nkey 27\ndump txtms beeps",
               {"txtms.Text=", "txtms.Enabled=1", "beeps=2"}},
         Story{"EnterAndSpaceOnAFocusedButtonPressIt",
-              "fill txtkmh 90\ntab\ntab\nkey 13\ndump focus txtms\nfill txtkmh 72\ntab\ntab\nkey 32\ndump txtms",
-              {"focus=cmdigual", "txtms.Text=25", "txtms.Enabled=1", "txtms.Text=20", "txtms.Enabled=1"}},
+              "fill txtkmh 90\ntab\ntab\nkey 13\ndump focus txtms\nfill txtkmh 72\ntab\ntab\nkey "
+              "32\ndump txtms",
+              {"focus=cmdigual", "txtms.Text=25", "txtms.Enabled=1", "txtms.Text=20",
+               "txtms.Enabled=1"}},
         Story{"AccessKeysFocusAndClick",
               "alt c\ndump focus txtvuelo\nalt =\ndump focus\nalt B\ndump focus",
-              {"focus=cmdcalcular", "txtvuelo.Text=5,82750274959999", "txtvuelo.Enabled=1", "focus=cmdigual",
-               "focus=cmdborrar"}},
+              {"focus=cmdcalcular", "txtvuelo.Text=5,82750274959999", "txtvuelo.Enabled=1",
+               "focus=cmdigual", "focus=cmdborrar"}},
         Story{"ReadOnlyBoxTakesNoTyping",
               "click txtms\nkeys 12\nkey 8\npaste txtms 9\ndump txtms",
               {"txtms.Text=", "txtms.Enabled=1"}},
@@ -103,14 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
               {"txtry0.Text=", "txtry0.Enabled=1"}},
         // A leave handler runs to its end before the click that took the focus.
         Story{"LeaveHandlerRunsBeforeTheClick",
-              "click optb\nfill txtcos 0,5\nfill txtsin 5\nclick cmdcalcular\ndump txtsin txtrfinal messages",
+              "click optb\nfill txtcos 0,5\nfill txtsin 5\nclick cmdcalcular\ndump txtsin "
+              "txtrfinal messages",
               {"txtsin.Text=1", "txtsin.Enabled=1", "txtrfinal.Text=(+15t  ,  15+30t-4,9t²)",
                "txtrfinal.Enabled=1", "messages=0"}},
         Story{"FailingLeaveHandlerReportsOnce",
               "click optb\nfill txtcos -\nalt c\ndump focus txtcos messages",
               {"focus=cmdcalcular", "txtcos.Text=-", "txtcos.Enabled=1", "messages=2",
-               "message.1=Error|Imposible realizar cálculo.\\r\\nTipo de error: No coinciden los tipos",
-               "message.2=Error|Imposible realizar cálculo.\\r\\nTipo de error: No coinciden los tipos"}},
+               "message.1=Error|Imposible realizar cálculo.\\r\\nTipo de error: No coinciden los "
+               "tipos",
+               "message.2=Error|Imposible realizar cálculo.\\r\\nTipo de error: No coinciden los "
+               "tipos"}},
         Story{"PointerOverALineOrTheBackgroundEmptiesTheReadout",
               "move txtrx0 0 0\ndump lblmouse\nmove FORM1 0 0\ndump lblmouse",
               {"lblmouse.Caption=x, y", "lblmouse.Caption="}}),

@@ -14,7 +14,7 @@
 namespace formscript {
 
 class Driver {
-public:
+  public:
     virtual ~Driver() = default;
 
     // The form behind the window: control names, the calculation state and the

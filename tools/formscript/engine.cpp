@@ -17,7 +17,9 @@ namespace {
 using window::Control;
 using window::Kind;
 
-[[noreturn]] void error(std::string reason) { throw ScriptError{0, std::move(reason)}; }
+[[noreturn]] void error(std::string reason) {
+    throw ScriptError{0, std::move(reason)};
+}
 
 // One element of TEXT: either a Windows-1252 code from an escape, or a UTF-8
 // sequence as written.
@@ -34,8 +36,16 @@ void scan(std::string_view text, Each each) {
         const char ch = text[i];
         if (ch == '\\' && i + 1 < text.size()) {
             const char n = text[i + 1];
-            if (n == '\\') { each(Piece{true, '\\', {}}); i += 2; continue; }
-            if (n == 's') { each(Piece{true, ' ', {}}); i += 2; continue; }
+            if (n == '\\') {
+                each(Piece{true, '\\', {}});
+                i += 2;
+                continue;
+            }
+            if (n == 's') {
+                each(Piece{true, ' ', {}});
+                i += 2;
+                continue;
+            }
             if (n == 'x' && i + 4 <= text.size()) {
                 int v = 0;
                 const auto r = std::from_chars(text.data() + i + 2, text.data() + i + 4, v, 16);
@@ -48,9 +58,12 @@ void scan(std::string_view text, Each each) {
         }
         std::size_t len = 1;
         const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0xF0) len = 4;
-        else if (b >= 0xE0) len = 3;
-        else if (b >= 0xC0) len = 2;
+        if (b >= 0xF0)
+            len = 4;
+        else if (b >= 0xE0)
+            len = 3;
+        else if (b >= 0xC0)
+            len = 2;
         len = std::min(len, text.size() - i);
         each(Piece{false, 0, text.substr(i, len)});
         i += len;
@@ -68,10 +81,14 @@ char32_t decodeUtf8(std::string_view s) {
 std::string escapeValue(std::string_view s) {
     std::string out;
     for (char ch : s) {
-        if (ch == '\\') out += "\\\\";
-        else if (ch == '\r') out += "\\r";
-        else if (ch == '\n') out += "\\n";
-        else out += ch;
+        if (ch == '\\')
+            out += "\\\\";
+        else if (ch == '\r')
+            out += "\\r";
+        else if (ch == '\n')
+            out += "\\n";
+        else
+            out += ch;
     }
     return out;
 }
@@ -90,7 +107,9 @@ Control& control(Driver& d, std::string_view name) {
     return *c;
 }
 
-const char* flag(bool b) { return b ? "1" : "0"; }
+const char* flag(bool b) {
+    return b ? "1" : "0";
+}
 
 std::string datoText(const window::Dato& d, window::Form1& form) {
     if (d.empty()) return "empty";
@@ -112,27 +131,35 @@ void dumpControl(Driver& d, Control& c, std::ostream& out) {
             break;
         }
         case Kind::CommandButton:
-        case Kind::Frame: out << name << ".Enabled=" << flag(d.enabled(c)) << '\n'; break;
+        case Kind::Frame:
+            out << name << ".Enabled=" << flag(d.enabled(c)) << '\n';
+            break;
         case Kind::OptionButton:
             out << name << ".Value=" << d.value(c) << '\n';
             out << name << ".Enabled=" << flag(d.enabled(c)) << '\n';
             break;
-        case Kind::CheckBox: out << name << ".Value=" << d.value(c) << '\n'; break;
-        case Kind::Label:
-            out << name << ".Caption=" << escapeValue(d.caption(static_cast<window::Label&>(c))) << '\n';
+        case Kind::CheckBox:
+            out << name << ".Value=" << d.value(c) << '\n';
             break;
-        default: break;
+        case Kind::Label:
+            out << name << ".Caption=" << escapeValue(d.caption(static_cast<window::Label&>(c)))
+                << '\n';
+            break;
+        default:
+            break;
     }
 }
 
 void dumpEstado(window::Form1& form, std::ostream& out) {
     const window::EstadoCalculo& e = form.estado;
     const std::pair<const char*, const window::Dato*> fields[] = {
-        {"rx0", &e.rx0}, {"rx1", &e.rx1}, {"rx2", &e.rx2},   {"ry0", &e.ry0},   {"ry1", &e.ry1},
-        {"ry2", &e.ry2}, {"vx0", &e.vx0}, {"vx1", &e.vx1},   {"vy0", &e.vy0},   {"vy1", &e.vy1},
-        {"angulo", &e.angulo}, {"t1", &e.t1}, {"t2", &e.t2}, {"tmax", &e.tmax}, {"pasos", &e.pasos},
+        {"rx0", &e.rx0}, {"rx1", &e.rx1},   {"rx2", &e.rx2},       {"ry0", &e.ry0},
+        {"ry1", &e.ry1}, {"ry2", &e.ry2},   {"vx0", &e.vx0},       {"vx1", &e.vx1},
+        {"vy0", &e.vy0}, {"vy1", &e.vy1},   {"angulo", &e.angulo}, {"t1", &e.t1},
+        {"t2", &e.t2},   {"tmax", &e.tmax}, {"pasos", &e.pasos},
     };
-    for (auto [name, dato] : fields) out << "estado." << name << '=' << datoText(*dato, form) << '\n';
+    for (auto [name, dato] : fields)
+        out << "estado." << name << '=' << datoText(*dato, form) << '\n';
 }
 
 void dumpPlot(window::Form1& form, std::ostream& out) {
@@ -162,23 +189,30 @@ bool isDumped(const Control& c) {
         case Kind::OptionButton:
         case Kind::CheckBox:
         case Kind::Frame:
-        case Kind::Label: return true;
-        default: return false;
+        case Kind::Label:
+            return true;
+        default:
+            return false;
     }
 }
 
 void dumpWord(Driver& d, std::string_view w, std::ostream& out) {
-    if (w == "caption") out << "caption=" << escapeValue(d.caption()) << '\n';
-    else if (w == "focus") out << "focus=" << d.focusName() << '\n';
+    if (w == "caption")
+        out << "caption=" << escapeValue(d.caption()) << '\n';
+    else if (w == "focus")
+        out << "focus=" << d.focusName() << '\n';
     else if (w == "estado") {
         if (!d.dumpModel("estado", out)) dumpEstado(d.form(), out);
     } else if (w == "plot" || w == "Dibu") {
         if (!d.dumpModel("plot", out)) dumpPlot(d.form(), out);
-    }
-    else if (w == "beeps") out << "beeps=" << d.beeps() << '\n';
-    else if (w == "messages") dumpMessages(d, out);
-    else if (w == "clipboard") out << "clipboard=" << escapeValue(d.clipboard()) << '\n';
-    else dumpControl(d, control(d, w), out);
+    } else if (w == "beeps")
+        out << "beeps=" << d.beeps() << '\n';
+    else if (w == "messages")
+        dumpMessages(d, out);
+    else if (w == "clipboard")
+        out << "clipboard=" << escapeValue(d.clipboard()) << '\n';
+    else
+        dumpControl(d, control(d, w), out);
 }
 
 void dumpAll(Driver& d, std::ostream& out) {
@@ -285,8 +319,10 @@ std::vector<int> keyCodes(std::string_view text) {
 std::string utf8Text(std::string_view text) {
     std::string out;
     scan(text, [&](const Piece& p) {
-        if (p.escaped) out += window::cp1252ToUtf8(static_cast<unsigned char>(p.code));
-        else out += p.raw;
+        if (p.escaped)
+            out += window::cp1252ToUtf8(static_cast<unsigned char>(p.code));
+        else
+            out += p.raw;
     });
     return out;
 }
@@ -312,9 +348,12 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
         d.click(box);
         if (!d.hasFocus(box)) return;
         d.selectAll(box);
-        if (cmd == "paste") d.paste(box, utf8Text(rest));
-        else if (rest.empty()) d.key(8);
-        else typeText(d, rest);
+        if (cmd == "paste")
+            d.paste(box, utf8Text(rest));
+        else if (rest.empty())
+            d.key(8);
+        else
+            typeText(d, rest);
     } else if (cmd == "tab" || cmd == "backtab") {
         if (!rest.empty()) error("'" + std::string(cmd) + "' takes nothing");
         d.tab(cmd == "tab");
@@ -332,7 +371,8 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
     } else if (cmd == "set") {
         const std::string_view name = word(rest);
         Control& c = control(d, name);
-        if (c.kind != Kind::TextBox && c.kind != Kind::Label && c.kind != Kind::Form) error("'" + std::string(name) + "' has no Text or Caption");
+        if (c.kind != Kind::TextBox && c.kind != Kind::Label && c.kind != Kind::Form)
+            error("'" + std::string(name) + "' has no Text or Caption");
         d.set(c, utf8Text(rest));
     } else if (cmd == "shot") {
         if (rest.empty()) error("shot takes a file name");
@@ -341,8 +381,10 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
         const std::string_view what = word(rest);
         if (what == "data" || what == "plot") {
             if (rest.empty()) error("export " + std::string(what) + " takes a file name");
-            if (what == "data") d.exportData(std::string(rest));
-            else d.exportPlot(std::string(rest));
+            if (what == "data")
+                d.exportData(std::string(rest));
+            else
+                d.exportPlot(std::string(rest));
         } else if (what == "results") {
             if (!rest.empty()) error("'export results' takes nothing");
             d.exportResults();

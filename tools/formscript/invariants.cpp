@@ -13,14 +13,17 @@ std::string brokenInvariant(const window::Form1& form) {
     // cosine, components.
     const bool speed = c.opt2.Value;
     const bool angle = c.opta.Value;
-    const bool modeFlags =
-        c.txtvinicial.Enabled == speed && c.txtv0x.Enabled == !speed && c.txtv0y.Enabled == !speed &&
-        c.Frame2.Enabled == speed && c.optb.Enabled == speed && (speed || angle) &&
-        c.txtangulo.Enabled == angle && c.txtsin.Enabled == !angle && c.txtcos.Enabled == !angle;
+    const bool modeFlags = c.txtvinicial.Enabled == speed && c.txtv0x.Enabled == !speed &&
+                           c.txtv0y.Enabled == !speed && c.Frame2.Enabled == speed &&
+                           c.optb.Enabled == speed && (speed || angle) &&
+                           c.txtangulo.Enabled == angle && c.txtsin.Enabled == !angle &&
+                           c.txtcos.Enabled == !angle;
     if (!modeFlags) return "the enabled flags match none of the three modes";
 
-    if (!form.busy() && !c.cmdcalcular.Enabled) return "cmdcalcular is disabled while no handler runs";
-    if (form.dibu.points() > plot::kMaxTracePoints) return "the plot holds more points than a trace draws";
+    if (!form.busy() && !c.cmdcalcular.Enabled)
+        return "cmdcalcular is disabled while no handler runs";
+    if (form.dibu.points() > plot::kMaxTracePoints)
+        return "the plot holds more points than a trace draws";
     return {};
 }
 

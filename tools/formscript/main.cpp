@@ -21,9 +21,12 @@ int main(int argc, char** argv) {
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--qt" && !web) qt = true;
-        else if (arg == "--web" && !qt) web = true;
-        else if (!path && (arg.empty() || arg[0] != '-')) path = argv[i];
+        if (arg == "--qt" && !web)
+            qt = true;
+        else if (arg == "--web" && !qt)
+            web = true;
+        else if (!path && (arg.empty() || arg[0] != '-'))
+            path = argv[i];
         else {
             std::cerr << "usage: formscript [--qt | --web] [SCRIPT]\n";
             return 2;

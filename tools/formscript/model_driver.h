@@ -7,7 +7,7 @@
 namespace formscript {
 
 class RecordingServices : public window::Services {
-public:
+  public:
     void showMessage(std::string_view title, std::string_view text) override;
     void beep() override { ++beeps; }
     // The plot box's drawing (no axis labels: there is no screen to draw them).
@@ -18,7 +18,7 @@ public:
 };
 
 class ModelDriver : public Driver {
-public:
+  public:
     ModelDriver();
 
     window::Form1& form() override { return form_; }
@@ -29,7 +29,9 @@ public:
     void paste(window::TextBox& box, std::string_view text) override { form_.paste(box, text); }
     void tab(bool forward) override { form_.tab(forward); }
     void alt(char key) override { form_.alt(key); }
-    void move(window::Control& control, float x, float y) override { form_.mouseMove(control, x, y); }
+    void move(window::Control& control, float x, float y) override {
+        form_.mouseMove(control, x, y);
+    }
     void set(window::Control& control, std::string_view text) override;
     bool shot(const std::string&) override { return false; }
     void exportData(const std::string& file) override { form_.saveData(file); }
@@ -46,7 +48,7 @@ public:
     std::string clipboard() override { return services_.clipboardText(); }
     const std::vector<std::string>& messages() override { return services_.messages; }
 
-private:
+  private:
     RecordingServices services_;
     window::Form1 form_;
 };

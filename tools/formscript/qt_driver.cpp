@@ -309,12 +309,20 @@ void QtDriver::choose(window::qt::Command command, const std::string& file) {
     settle();
 }
 
-void QtDriver::exportData(const std::string& file) { choose(window::qt::Command::SaveData, file); }
+void QtDriver::exportData(const std::string& file) {
+    choose(window::qt::Command::SaveData, file);
+}
 
-void QtDriver::exportPlot(const std::string& file) { choose(window::qt::Command::SavePlot, file); }
+void QtDriver::exportPlot(const std::string& file) {
+    choose(window::qt::Command::SavePlot, file);
+}
 
-void QtDriver::exportResults() { choose(window::qt::Command::CopyResults, {}); }
+void QtDriver::exportResults() {
+    choose(window::qt::Command::CopyResults, {});
+}
 
-std::string QtDriver::clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
+std::string QtDriver::clipboard() {
+    return QGuiApplication::clipboard()->text().toStdString();
+}
 
 }  // namespace formscript

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program and runs the benchmarks: prints their table with each goal's
-# ratio, and draws the trace's scaling chart into docs/trace-scaling.png.
+# ratio, and draws the trace's scaling chart into docs/trace-scaling.png. Where the
+# web build exists (build-web/site), the page's benchmark runs too.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 ensure_packages
 build
@@ -16,4 +17,8 @@ fi
 if [ -x "$out/bench_chart" ]; then
     mkdir -p "$ROOT/docs"
     "$out/bench_chart" "$out/bench_core.json" "$ROOT/docs/trace-scaling.png" && echo "chart: docs/trace-scaling.png"
+fi
+if [ -f "$ROOT/build-web/site/index.html" ]; then
+    ensure_node_modules
+    (cd "$ROOT" && node bench/web/page_bench.mjs build-web/site "$out/bench_core")
 fi

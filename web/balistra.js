@@ -601,6 +601,8 @@ if (new URLSearchParams(location.search).has("formscript")) {
       call(core._bal_script_set, name, t);
       refresh();
     },
+    // The benchmark's: the last calculation's trace drawn again; its last step.
+    trace: () => core._bal_bench_trace(),
     exportText: (what) => {
       const out = text(core._bal_model_export(what));
       refresh();
@@ -609,3 +611,5 @@ if (new URLSearchParams(location.search).has("formscript")) {
   };
 }
 document.documentElement.dataset.ready = "1";
+// The window's first frame drawn, plot and all: a mark for the page benchmark.
+requestAnimationFrame(() => setTimeout(() => performance.mark("balistra:window-drawn"), 0));

@@ -7,6 +7,8 @@
 // calculation state and the plot counts, which no element shows as data, and the
 // form's own texts and flags, printed by the script engine itself.
 // `bal_script_set` is formscript's `set` (code writes a Text or Caption).
+// `bal_bench_trace` draws the trace of the last calculation again, over itself (the
+// same pixels), for the page benchmark to time the trace alone.
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "formscript/engine.h"
+#include "plot/plot.h"
 #include "web/session.h"
 
 namespace {
@@ -172,6 +175,11 @@ EMSCRIPTEN_KEEPALIVE void bal_script_set(const char* name, const char* text) {
         static_cast<window::Label&>(*c).Caption = text;
     else if (c->kind == window::Kind::Form)
         form.Caption = text;
+}
+EMSCRIPTEN_KEEPALIVE double bal_bench_trace() {
+    window::Form1& form = session().form();
+    if (!form.hasPlot()) return -1;
+    return plot::drawTrace(form.c, form.estado, form.dibu).pasos;
 }
 EMSCRIPTEN_KEEPALIVE const char* bal_model_export(int what) {
     window::Form1& form = session().form();

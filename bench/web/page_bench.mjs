@@ -1,12 +1,20 @@
-// The web page's goals, measured (never a test): node bench/web/page_bench.mjs SITE
+// The web page's goals, measured (never a test):
+//   node bench/web/page_bench.mjs SITE [NATIVE_BENCH_CORE]
 // Prints each figure with its goal; times are medians of several runs in the
-// system's headless Chromium.
+// system's headless Chromium. The start-up and the trace are ratios against a
+// reference measured in the same run: a static page of the same positioned
+// elements without WebAssembly, and the native trace (build/bench/bench_core).
 import { gzipSync } from "node:zlib";
-import { readFileSync, readdirSync, statSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync,
+         writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { openPage, PageWindow } from "../../tools/formscript/web/browser.mjs";
+import { launchBrowser, openPage, PageWindow } from "../../tools/formscript/web/browser.mjs";
+import { serve } from "../../tools/formscript/web/serve.mjs";
 
 const site = process.argv[2] ?? "build-web/site";
+const nativeBench = process.argv[3] ?? "build/bench/bench_core";
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // Transfer size: every file of the site as sent gzipped (fonts as they are).
@@ -51,5 +59,109 @@ console.log(`click to painted plot, 60 s flight: ${flight60} (goal < 16 ms) [${p
 const flight4000 = await clickToPaint("22632");
 const points2 = await o.page.evaluate(() => balistraScript.model("plot"));
 console.log(`click to painted plot, ${points2.match(/points=(\d+)/)[1]} points: ${flight4000} (goal < 100 ms)`);
-console.log(`faults: ${o.faults.length ? o.faults.join("; ") : "none"}`);
+
+// The trace alone in the page: the last calculation's trace drawn again through the
+// page's hook (no plot set-up, no copy to the canvas), against the native trace's
+// ns per point at the same bound (BM_Trace/3000000: the default flight with its
+// steps set to 3,000,000 points; here a real 3999.6 s flight).
+await win.click("cmdborrar");
+await win.click("txtvinicial");
+await win.selectAll();
+for (const ch of "22630") await win.key(ch.charCodeAt(0));
+await win.click("cmdcalcular");
+const traceMs = await o.page.evaluate(() => {
+  const runs = [];
+  let last = balistraScript.trace(); // warm-up
+  for (let i = 0; i < 9; ++i) {
+    const t0 = performance.now();
+    last = balistraScript.trace();
+    runs.push(performance.now() - t0);
+  }
+  return { runs, points: Math.floor(last) + 1 }; // n = 0 while n <= pasos
+});
+const pageNs = (median(traceMs.runs) * 1e6) / traceMs.points;
+let traceLine = `trace in the page, ${traceMs.points} points: ${pageNs.toFixed(2)} ns per point`;
+if (existsSync(nativeBench)) {
+  const file = join(mkdtempSync(join(tmpdir(), "balistra-native-")), "trace.json");
+  execFileSync(nativeBench, ["--benchmark_filter=BM_Trace/3000000$", "--benchmark_repetitions=5",
+    "--benchmark_report_aggregates_only=true", `--benchmark_out=${file}`,
+    "--benchmark_out_format=json"], { stdio: "ignore" });
+  const out = JSON.parse(readFileSync(file, "utf8"));
+  rmSync(join(file, ".."), { recursive: true, force: true });
+  const med = out.benchmarks.find((b) => b.aggregate_name === "median");
+  const nativeNs = 1e9 / med.items_per_second;
+  traceLine += ` / native ${nativeNs.toFixed(2)} ns = ${(pageNs / nativeNs).toFixed(2)}x (goal <= 2x)`;
+} else {
+  traceLine += ` (no native reference: build ${nativeBench})`;
+}
+console.log(traceLine);
+
+// Navigation to the window drawn, plot and all (the page's mark
+// "balistra:window-drawn"), against a static page of the same positioned elements
+// without WebAssembly, whose script sets the same mark the same way. Both from one
+// server; each load in a fresh browser context (nothing cached).
+const reference = await o.page.evaluate(() => {
+  const stage = document.getElementById("stage").cloneNode(true);
+  const rules = [];
+  let positioned = 0;
+  // The page allows no inline style: each element's style goes to a stylesheet.
+  for (const el of [stage, ...stage.querySelectorAll("*")]) {
+    if (!el.getAttribute("style")) continue;
+    if (el.style.left) ++positioned;
+    el.classList.add(`ref-${rules.length}`);
+    rules.push(`.ref-${rules.length} { ${el.style.cssText} }`);
+    el.removeAttribute("style");
+  }
+  const head = [...document.head.children]
+    .filter((e) => !(e.tagName === "SCRIPT"))
+    .map((e) => e.outerHTML).join("\n");
+  return { positioned, css: rules.join("\n"),
+           html: `<!DOCTYPE html>\n<html lang="es">\n<head>\n${head}\n` +
+                 `<link rel="stylesheet" href="reference.css">\n` +
+                 `<script type="module" src="reference.js"></script>\n</head>\n<body>\n` +
+                 `${stage.outerHTML}\n</body>\n</html>\n` };
+});
+const faults = [...o.faults];
 await o.close();
+
+const both = mkdtempSync(join(tmpdir(), "balistra-bench-"));
+cpSync(site, both, { recursive: true });
+writeFileSync(join(both, "reference.html"), reference.html);
+writeFileSync(join(both, "reference.css"), reference.css + "\n");
+writeFileSync(join(both, "reference.js"),
+  'requestAnimationFrame(() => setTimeout(() => performance.mark("balistra:window-drawn"), 0));\n');
+const { server, url } = await serve(both);
+const browser = await launchBrowser();
+const loadFaults = [];
+async function drawnAt(path) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 600 } });
+  const page = await context.newPage();
+  page.on("pageerror", (e) => loadFaults.push(`${path}: ${e.message}`));
+  await page.goto(url + path);
+  const at = await page.evaluate(() => new Promise((done) => {
+    const look = () => {
+      const m = performance.getEntriesByName("balistra:window-drawn")[0];
+      if (m) done(m.startTime);
+      else setTimeout(look, 5);
+    };
+    look();
+  }));
+  await context.close();
+  return at;
+}
+await drawnAt("index.html"); // warm-up of the browser itself
+await drawnAt("reference.html");
+const pageLoads = [], refLoads = [];
+for (let i = 0; i < 9; ++i) {
+  pageLoads.push(await drawnAt("index.html"));
+  refLoads.push(await drawnAt("reference.html"));
+}
+await browser.close();
+await new Promise((done) => server.close(done));
+rmSync(both, { recursive: true, force: true });
+const pageMs = median(pageLoads), refMs = median(refLoads);
+console.log(`navigation to window drawn: ${pageMs.toFixed(1)} ms / static page of the same ` +
+  `${reference.positioned} positioned elements ${refMs.toFixed(1)} ms = ` +
+  `${(pageMs / refMs).toFixed(2)}x (goal <= 1.5x) [medians of ${pageLoads.length} loads]`);
+faults.push(...loadFaults);
+console.log(`faults: ${faults.length ? faults.join("; ") : "none"}`);

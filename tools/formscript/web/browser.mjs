@@ -6,15 +6,20 @@ import { serve } from "./serve.mjs";
 
 export const CHROMIUM = process.env.BALISTRA_CHROMIUM || "/usr/bin/chromium";
 
+// Debian's headless Chromium (without its sandbox as root).
+export async function launchBrowser() {
+  const args = ["--disable-gpu", "--no-first-run", "--disable-extensions", "--mute-audio"];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args });
+}
+
 // Opens the site; every request outside its origin and every console error is kept
 // in `faults`.
 export async function openPage(site, { viewport = { width: 1024, height: 600 }, deviceScaleFactor = 1,
                                        hasTouch = false, script = true } = {}) {
   const { server, url } = await serve(site);
   const origin = new URL(url).origin;
-  const args = ["--disable-gpu", "--no-first-run", "--disable-extensions", "--mute-audio"];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
-  const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args });
+  const browser = await launchBrowser();
   const context = await browser.newContext({ viewport, deviceScaleFactor, hasTouch,
                                              isMobile: hasTouch });
   const page = await context.newPage();

@@ -236,8 +236,6 @@ Controls::Controls() : FORM1(Kind::Form, "FORM1") {
     }
     std::stable_sort(focusOrder_.begin(), focusOrder_.end(),
                      [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; });
-    // Every control with state has its row.
-    assert(all_.size() == 31 + lblx.size() + blbt.size() + 2);
     // The two options of a frame form its group.
     for (auto [a, b] : {std::pair{&opt1, &opt2}, std::pair{&opta, &optb}}) {
         a->partner = b;

@@ -426,14 +426,11 @@ void Form1::saveFile(const std::string& path, Fill&& fill) {
 void Form1::saveData(const std::string& path) {
     if (busy() || !hasPlot()) return;
     Running running(depth_);
-    const std::vector<ValueRow> header = calc::summaryRows(c);
     saveFile(path, [&](io::AtomicFile& file) {
-        return plot::writeTraceCsv(
-            header, *lastTrace_, dibu.points(),
-            [&](std::string_view bytes) { return file.write(bytes); },
-            [&](std::uint64_t done, std::uint64_t total) {
-                return services_.progress(done, total);
-            });
+        return writeData([&](std::string_view bytes) { return file.write(bytes); },
+                         [&](std::uint64_t done, std::uint64_t total) {
+                             return services_.progress(done, total);
+                         });
     });
 }
 
@@ -454,14 +451,17 @@ void Form1::copyResults() {
 std::string Form1::dataCsv() {
     std::string out;
     if (!hasPlot()) return out;
-    plot::writeTraceCsv(
-        calc::summaryRows(c), *lastTrace_, dibu.points(),
+    writeData(
         [&](std::string_view bytes) {
             out += bytes;
             return true;
         },
         [](std::uint64_t, std::uint64_t) { return true; });
     return out;
+}
+
+bool Form1::writeData(const plot::ByteSink& sink, const plot::Progress& progress) {
+    return plot::writeTraceCsv(calc::summaryRows(c), *lastTrace_, dibu.points(), sink, progress);
 }
 
 std::string Form1::plotSvg() const {

@@ -21,6 +21,7 @@
 
 #include "controls/estado.h"
 #include "input/input.h"
+#include "plot/export.h"
 #include "plot/plot.h"
 #include "plot/surface.h"
 #include "report/failure.h"
@@ -190,6 +191,8 @@ class Form1 : private input::KeyServices {
     // Writes a file whole or not at all; tells the user when it could not be saved.
     template <class Fill>
     void saveFile(const std::string& path, Fill&& fill);
+    // The trajectory's CSV of the drawn plot, a piece at a time.
+    bool writeData(const plot::ByteSink& sink, const plot::Progress& progress);
 
     Services& services_;
     Control* focus_ = nullptr;

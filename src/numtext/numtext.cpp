@@ -59,6 +59,25 @@ int printScientific(double magnitude, int precision, char* buf, std::size_t size
     return exponent;
 }
 
+// Completes fifteen digits in r.digits (r.exponent that of the first): adds a unit in the
+// fifteenth place when `up`, carrying ("999...9" becomes "1" a place higher), and counts the
+// digits without the trailing zeros.
+void finish(Rounded& r, bool up) {
+    if (up) {
+        int i = kSignificant - 1;
+        while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
+        if (i >= 0) {
+            ++r.digits[i];
+        } else {
+            r.digits[0] = '1';
+            ++r.exponent;
+        }
+    }
+    int count = kSignificant;
+    while (count > 0 && r.digits[count - 1] == '0') --count;
+    r.count = count;
+}
+
 // The shortest digits that read back as the double (at most 17, which {fmt} finds quickly)
 // lie within half a unit in the last place of its exact value, and for a normal double that
 // is between 0.55 and 11.1 units of the 17th significant digit. So unless those digits stand
@@ -110,20 +129,9 @@ bool shortestDecides(double magnitude, Rounded& r) {
         count = kSignificant;
     }
     for (int i = 0; i < count; ++i) r.digits[i] = digits[i];
-    if (up) {
-        int i = kSignificant - 1;
-        while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
-        if (i >= 0) {
-            ++r.digits[i];
-        } else {
-            r.digits[0] = '1';
-            ++exponent;
-        }
-    }
-    while (count > 0 && r.digits[count - 1] == '0') --count;
-    if (up && count == 0) count = 1;  // "999...9" carried into "1"
-    r.count = count;
+    for (int i = count; i < kSignificant; ++i) r.digits[i] = '0';
     r.exponent = exponent;
+    finish(r, up);
     return true;
 }
 
@@ -148,20 +156,8 @@ Rounded roundTo15(double x) {
     // Half away from zero: the tail beyond the 15th digit is at least half a unit exactly when
     // its first digit is 5 or more (exactly so for the exact expansion, and for the guard digits
     // since they are not "50").
-    if (*firstDropped >= '5') {
-        int i = kSignificant - 1;
-        while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
-        if (i >= 0) {
-            ++r.digits[i];
-        } else {  // 999...9 carried into a new leading digit
-            r.digits[0] = '1';
-            ++exponent;
-        }
-    }
-    int count = kSignificant;
-    while (r.digits[count - 1] == '0') --count;
-    r.count = count;
     r.exponent = exponent;
+    finish(r, *firstDropped >= '5');
     return r;
 }
 

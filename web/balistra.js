@@ -180,7 +180,10 @@ function build() {
 let focusName = "";
 let clipboard = "";
 let beeps = 0;
-const pendingMessages = [];
+let messagesShown = 0;
+// What is still to show, in order: the window as it was when each message came,
+// with the message over it, then the window as it is now.
+const steps = [];
 let scale = 1;
 
 function showSelection(entry) {
@@ -201,6 +204,25 @@ function showEnabled(entry) {
 }
 
 function apply(diff) {
+  (diff.messages ?? []).forEach((message, i) => {
+    // The plot behind the message is copied now: the core keeps it until the next sync.
+    const picture = "plot" in message.state ? messagePicture(i) : null;
+    steps.push({ state: message.state, picture, message });
+  });
+  delete diff.messages;
+  steps.push({ state: diff, picture: null });
+  showSteps();
+}
+
+function showSteps() {
+  while (steps.length > 0 && !dialog.open) {
+    const step = steps.shift();
+    show(step.state, step.picture);
+    if (step.message) showMessage(step.message);
+  }
+}
+
+function show(diff, picture) {
   if ("caption" in diff) {
     document.title = diff.caption;
     captionEl.textContent = diff.caption;
@@ -228,16 +250,15 @@ function apply(diff) {
     wanted.focus({ preventScroll: true });
     if (entries.get(focusName).item.kind === "textbox") showSelection(entries.get(focusName));
   }
-  if ("plot" in diff) paintPlot();
+  if ("plot" in diff) {
+    if (picture) paintPicture(picture);
+    else paintPlot();
+  }
   if ("beeps" in diff) {
     for (let i = beeps; i < diff.beeps; ++i) sound();
     beeps = diff.beeps;
   }
   if ("clipboard" in diff) clipboard = diff.clipboard;
-  if (diff.messages) {
-    pendingMessages.push(...diff.messages);
-    showNextMessage();
-  }
 }
 
 function refresh() {
@@ -256,22 +277,34 @@ function act(action) {
 function paintPlot() {
   const ratio = (window.devicePixelRatio || 1) * scale;
   core._bal_set_ratio(ratio);
-  const w = core._bal_plot_width();
-  const h = core._bal_plot_height();
-  const at = core._bal_plot_pixels() >> 2;
+  paintPicture(picture(core._bal_plot_pixels(), core._bal_plot_width(), core._bal_plot_height()));
+}
+
+function messagePicture(i) {
+  const p = core._bal_message_plot_pixels(i);
+  return p ? picture(p, core._bal_message_plot_width(i), core._bal_message_plot_height(i)) : null;
+}
+
+// Pixels 0x00RRGGBB of the core's memory, as image data to paint.
+function picture(address, w, h) {
+  const at = address >> 2;
   const pixels = core.HEAPU32.subarray(at, at + w * h);
+  const image = new ImageData(w, h);
+  const out = new Uint32Array(image.data.buffer);
+  for (let i = 0; i < out.length; ++i) {
+    const p = pixels[i]; // ImageData is R, G, B, A in memory
+    out[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff);
+  }
+  return image;
+}
+
+function paintPicture(image) {
+  const { width: w, height: h } = image;
   if (plotCanvas.width !== w || plotCanvas.height !== h) {
     plotCanvas.width = w;
     plotCanvas.height = h;
   }
-  const ctx = plotCanvas.getContext("2d", { alpha: false });
-  const image = ctx.createImageData(w, h);
-  const out = new Uint32Array(image.data.buffer);
-  for (let i = 0; i < out.length; ++i) {
-    const p = pixels[i]; // 0x00RRGGBB; ImageData is R, G, B, A in memory
-    out[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff);
-  }
-  ctx.putImageData(image, 0, 0);
+  plotCanvas.getContext("2d", { alpha: false }).putImageData(image, 0, 0);
 }
 
 // The system beep: a short tone.
@@ -293,9 +326,8 @@ function sound() {
 }
 
 // The failure message: modal, answered with OK (or Esc), one after another.
-function showNextMessage() {
-  if (dialog.open || pendingMessages.length === 0) return;
-  const { title, text: body } = pendingMessages.shift();
+function showMessage({ title, text: body }) {
+  ++messagesShown;
   document.getElementById("message-title").textContent = title;
   document.getElementById("message-text").textContent = body;
   dialog.showModal();
@@ -303,7 +335,7 @@ function showNextMessage() {
 }
 document.getElementById("message-ok").addEventListener("click", () => dialog.close());
 dialog.addEventListener("close", () => {
-  showNextMessage();
+  showSteps();
   if (!dialog.open) refresh();
 });
 
@@ -491,11 +523,11 @@ function onMouseDown(e) {
     e.preventDefault();
     return;
   }
-  const shown = pendingMessages.length;
+  const shown = messagesShown;
   act(() => form.click(name));
   // A box places its caret where it was pressed, unless the focus went elsewhere or a
   // message came in between; nothing else moves the focus by itself.
-  if (!isBox || focusName !== name || dialog.open || pendingMessages.length !== shown)
+  if (!isBox || focusName !== name || dialog.open || messagesShown !== shown)
     e.preventDefault();
 }
 

@@ -154,6 +154,19 @@ EMSCRIPTEN_KEEPALIVE int bal_plot_width() {
 EMSCRIPTEN_KEEPALIVE int bal_plot_height() {
     return session().plotHeight();
 }
+// The plot behind message `i` of the last sync (null, 0, 0 when it had not changed).
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* bal_message_plot_pixels(int i) {
+    const auto* p = session().messagePlot(static_cast<std::size_t>(i));
+    return p ? p->pixels.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int bal_message_plot_width(int i) {
+    const auto* p = session().messagePlot(static_cast<std::size_t>(i));
+    return p ? p->width : 0;
+}
+EMSCRIPTEN_KEEPALIVE int bal_message_plot_height(int i) {
+    const auto* p = session().messagePlot(static_cast<std::size_t>(i));
+    return p ? p->height : 0;
+}
 
 EMSCRIPTEN_KEEPALIVE const char* bal_model_dump(const char* words) {
     ModelView view;

@@ -272,13 +272,47 @@ void Session::giveFocus(std::string_view name) {
 }
 
 void Session::showMessage(std::string_view title, std::string_view text) {
-    messages_.emplace_back(title, text);
+    // The window behind the message is the window as it is now, in the handler.
+    Message m{std::string(title), std::string(text), {}, false, {}};
+    const std::uint64_t shownBefore = shownRevision_;
+    const bool firstLook = !synced_;
+    m.state = "{" + changes() + "}";
+    if (firstLook || shownRevision_ != shownBefore) {
+        m.plotChanged = true;
+        m.plot.width = plotWidth();
+        m.plot.height = plotHeight();
+        const std::uint32_t* pixels = plotPixels();
+        m.plot.pixels.assign(pixels,
+                             pixels + std::size_t(m.plot.width) * std::size_t(m.plot.height));
+    }
+    messages_.push_back(std::move(m));
+}
+
+const Session::Picture* Session::messagePlot(std::size_t i) const {
+    return i < sent_.size() && sent_[i].plotChanged ? &sent_[i].plot : nullptr;
 }
 
 std::string Session::sync() {
-    std::string out = "{";
+    std::string out = changes();
+    sent_ = std::move(messages_);
+    messages_.clear();
+    if (!sent_.empty()) {
+        std::string list;
+        for (const Message& m : sent_) {
+            if (!list.empty()) list += ',';
+            list += "{\"title\":" + jsonString(m.title) + ",\"text\":" + jsonString(m.text) +
+                    ",\"state\":" + m.state + "}";
+        }
+        if (!out.empty()) out += ',';
+        out += "\"messages\":[" + list + "]";
+    }
+    return "{" + out + "}";
+}
+
+std::string Session::changes() {
+    std::string out;
     const auto field = [&out](std::string_view name, const std::string& value) {
-        if (out.size() > 1) out += ',';
+        if (!out.empty()) out += ',';
         out += '"';
         out += name;
         out += "\":";
@@ -368,17 +402,7 @@ std::string Session::sync() {
         shownClipboard_ = clip;
         field("clipboard", jsonString(clip));
     }
-    if (!messages_.empty()) {
-        std::string list;
-        for (const auto& [title, text] : messages_) {
-            if (!list.empty()) list += ',';
-            list += "{\"title\":" + jsonString(title) + ",\"text\":" + jsonString(text) + "}";
-        }
-        messages_.clear();
-        field("messages", "[" + list + "]");
-    }
     synced_ = true;
-    out += '}';
     return out;
 }
 

@@ -6,9 +6,11 @@
 // `sync` what changed and brings its elements in line, exactly as the Qt binding
 // does with its widgets. The page decides nothing: no number is read, no focus
 // moved and no key filtered in JavaScript. The platform services come back to the
-// page with the next sync: the failure messages to show (the page cannot wait
-// inside a handler, so they are shown after the action, in order), the beeps to
-// sound; the clipboard is kept here.
+// page with the next sync: the failure messages to show, the beeps to sound; the
+// clipboard is kept here. The page cannot wait inside a handler, so a message is
+// shown after the action, over the window as it was when the handler showed it:
+// each message carries what had changed up to then, and the sync's own changes
+// are what changed after it.
 //
 // Selections travel in UTF-16 code units, as a browser counts them; the form
 // counts code points. Nothing here knows a browser: the session builds and is
@@ -66,10 +68,12 @@ class Session : private Services {
     // --- Out to the page ---------------------------------------------------------
     // What changed since the last sync (everything at the first), as JSON:
     //   {"caption":..., "focus":NAME, "controls":{NAME:{...}}, "plot":REVISION,
-    //    "beeps":N, "messages":[{"title":..., "text":...}], "clipboard":...}
+    //    "beeps":N, "clipboard":..., "messages":[{"title":..., "text":..., "state":{...}}]}
     // A control lists only its changed fields: "text" with "sel" [start, end) (UTF-16),
     // "caption", "enabled" (its own flag), "held" (kept enabled for the focus it
-    // holds while disabled), "value".
+    // holds while disabled), "value". A message's "state" is the window's changes
+    // up to the moment it was shown, in the same form (after the previous
+    // message's); the fields around the messages are what changed after the last.
     std::string sync();
     // The plot's drawing at the page's device pixel ratio (see plot::Surface):
     // plotWidth() x plotHeight() pixels 0x00RRGGBB, row by row.
@@ -77,6 +81,13 @@ class Session : private Services {
     const std::uint32_t* plotPixels() const;
     int plotWidth() const;
     int plotHeight() const;
+    // The plot as it was when message `i` of the last sync was shown, for a message
+    // whose state has "plot"; null for any other.
+    struct Picture {
+        std::vector<std::uint32_t> pixels;  // as plotPixels()
+        int width = 0, height = 0;
+    };
+    const Picture* messagePlot(std::size_t i) const;
     std::string clipboard() { return clipboardText(); }
     // What the browser's clipboard held when the user pasted through it.
     void setClipboard(std::string_view text) { setClipboardText(text); }
@@ -87,6 +98,14 @@ class Session : private Services {
 
     template <class Action>
     void act(Action&& action);
+    // The fields of what changed since the last look (no braces), and that look taken.
+    std::string changes();
+
+    struct Message {
+        std::string title, text, state;
+        bool plotChanged = false;
+        Picture plot;
+    };
 
     struct Shown {
         bool known = false;
@@ -104,7 +123,8 @@ class Session : private Services {
     std::uint64_t shownRevision_ = 0;
     int beeps_ = 0, shownBeeps_ = -1;
     std::string shownClipboard_;
-    std::vector<std::pair<std::string, std::string>> messages_;  // not yet sent
+    std::vector<Message> messages_;  // not yet sent
+    std::vector<Message> sent_;      // of the last sync, for their plots
 };
 
 // UTF-16 index of the code point `n` of a UTF-8 text, and back.

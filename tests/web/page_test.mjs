@@ -96,8 +96,13 @@ test("accessible names, the message as an alertdialog, and the keyboard alone", 
     assert.equal(await page.evaluate(() => document.activeElement.id), "message-ok");
     assert.match(await page.locator("#message-text").textContent(),
                  /^Imposible realizar cálculo\.\r\nTipo de error: /);
+    // Behind the message the window is as the handler left it when it failed: Calcular
+    // is still disabled, and is enabled once the message is answered.
+    const calcular = page.locator("[data-name='cmdcalcular']");
+    assert.equal(await calcular.getAttribute("aria-disabled"), "true");
     await page.keyboard.press("Enter");
     assert.equal(await dialog.evaluate((d) => d.open), false);
+    assert.equal(await calcular.getAttribute("aria-disabled"), "false");
     assert.equal(await focused(page), "cmdcalcular");
     // Components mode by the arrow keys of the option group, reached by Tab.
     await page.keyboard.press("Alt+KeyB");

@@ -75,6 +75,58 @@ TEST(WebSession, MessagesAreSentOnceAfterTheAction) {
     EXPECT_EQ(session.sync().find("messages"), std::string::npos);
 }
 
+void fill(Session& session, const char* name, std::u32string_view text) {
+    session.click(name);
+    session.edit(name, "selectall");
+    for (const char32_t u : text) session.character(u);
+}
+
+std::size_t inked(const Session::Picture& plot) {
+    std::size_t n = 0;
+    for (const std::uint32_t p : plot.pixels) n += p != plot.pixels.front();
+    return n;
+}
+
+TEST(WebSession, AMessageComesWithTheWindowAsItWasWhenShown) {
+    // A flight of 2E19 s whose trace overflows late: the points drawn so far and the
+    // disabled Calcular are behind the message; after it, the plot is erased and
+    // Calcular enabled again.
+    Session session;
+    session.sync();
+    session.click("opt1");
+    fill(session, "txtv0x", U"1");
+    fill(session, "txtv0y", U"0,00000000001");
+    fill(session, "txtaccelinicial(1)", U"-0,000000000000000000000000000001");
+    session.sync();
+    session.click("cmdcalcular");
+    const std::string diff = session.sync();
+    const std::size_t messages = diff.find("\"messages\":[");
+    ASSERT_NE(messages, std::string::npos) << diff;
+    EXPECT_EQ(count(diff, "\"title\":"), 1u);
+    const std::string before = diff.substr(messages);
+    const std::string after = diff.substr(0, messages);
+    EXPECT_NE(before.find("Desbordamiento"), std::string::npos) << before;
+    EXPECT_NE(before.find("\"cmdcalcular\":{\"enabled\":0,\"held\":1}"), std::string::npos)
+        << before;
+    EXPECT_NE(before.find("\"txtvuelo\":{\"text\":\"2,00000014999999E+19\""), std::string::npos);
+    EXPECT_NE(before.find("\"plot\":"), std::string::npos);
+    EXPECT_NE(after.find("\"cmdcalcular\":{\"enabled\":1,\"held\":0}"), std::string::npos) << after;
+    EXPECT_NE(after.find("\"plot\":"), std::string::npos);
+    EXPECT_EQ(after.find("txtvuelo"), std::string::npos) << "written before the message";
+
+    const Session::Picture* shown = session.messagePlot(0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width, session.plotWidth());
+    EXPECT_EQ(shown->pixels.size(), std::size_t(shown->width) * std::size_t(shown->height));
+    EXPECT_GT(inked(*shown), 0u);
+    const Session::Picture now{
+        {session.plotPixels(), session.plotPixels() + shown->pixels.size()}, 0, 0};
+    EXPECT_EQ(inked(now), 0u);
+    EXPECT_EQ(session.messagePlot(1), nullptr);
+    session.sync();
+    EXPECT_EQ(session.messagePlot(0), nullptr) << "kept until the next sync only";
+}
+
 TEST(WebSession, WhatTheBoxEditedComesBackOnlyForTheFocusedWritableBox) {
     Session session;
     session.sync();

@@ -719,7 +719,11 @@ function onPlotTouchEnd(e) {
 
 // --- The commands: copies and saves --------------------------------------------------
 
-const saving = new Set(); // the saves under way (formscript waits for them)
+const underWay = new Set(); // the copies and saves under way (formscript waits for them)
+function track(promise) {
+  const done = promise.finally(() => underWay.delete(done));
+  underWay.add(done);
+}
 
 function run(command) {
   if (dialog.open || !menuEl.hidden) return;
@@ -732,15 +736,16 @@ function run(command) {
   } else if (command === "copyplot") {
     copyPlot();
   } else {
-    const done = saveFile(command).finally(() => saving.delete(done));
-    saving.add(done);
+    track(saveFile(command));
   }
 }
 
+// The picture as a PNG at the plot's size, where the browser lets a page put one on
+// the clipboard.
 function copyPlot() {
   if (!navigator.clipboard?.write || typeof ClipboardItem === "undefined") return;
   const item = new ClipboardItem({ "image/png": plotPng(1) });
-  navigator.clipboard.write([item]).catch(() => {});
+  track(navigator.clipboard.write([item]).catch(() => {}));
 }
 
 // The file is asked for with the browser's save picker where it has one, with the
@@ -965,8 +970,8 @@ if (new URLSearchParams(location.search).has("formscript")) {
     },
     // The benchmark's: the last calculation's trace drawn again; its last step.
     trace: () => core._bal_bench_trace(),
-    // The saves under way, done.
-    saved: () => Promise.all([...saving]),
+    // The copies and saves under way, done.
+    saved: () => Promise.all([...underWay]),
   };
 }
 document.documentElement.dataset.ready = "1";

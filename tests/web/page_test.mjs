@@ -251,7 +251,7 @@ async function checkPng(page, bytes, scale) {
   }, [Buffer.from(bytes).toString("base64"), scale]);
 }
 
-test("saving through the menu writes the form's CSV and SVG and the plot as shown", async () => {
+test("saving through the menu writes the form's CSV and SVG and the plot as shown, which it copies too", async () => {
   const o = await openPage(site);
   const dir = await mkdtemp(join(tmpdir(), "balistra-page-"));
   try {
@@ -275,6 +275,18 @@ test("saving through the menu writes the form's CSV and SVG and the plot as show
     assert.deepEqual(asked[0], ["trayectoria.csv", true, ["Datos CSV (*.csv) .csv"]]);
     assert.deepEqual(asked[1], ["grafica.png", true, ["Imagen PNG (*.png) .png",
       "Imagen PNG al doble de tamaño (*.2x.png) .2x.png", "Dibujo SVG (*.svg) .svg"]]);
+    // "Copiar gráfica": the same picture on the clipboard, where the page may write one.
+    await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+    await rightClickPlot(page);
+    await clickItem(page, "copyplot");
+    await page.evaluate(() => balistraScript.saved());
+    const copied = await page.evaluate(async () => {
+      const [item] = await navigator.clipboard.read();
+      const blob = await item.getType("image/png");
+      return [...new Uint8Array(await blob.arrayBuffer())];
+    });
+    const png = await checkPng(page, Uint8Array.from(copied), 1);
+    assert.deepEqual([png.width, png.height, png.differ], [...png.expected, 0]);
     // A cancelled picker does nothing.
     await saveThroughMenu(page, "savedata", null);
     // Without a picker, the browser downloads the file under the suggested name.

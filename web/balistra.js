@@ -2,7 +2,9 @@
 // table, every raw user action fed into the form, and after each action the
 // elements brought in line with what the form says changed (core: web/exports.cpp,
 // src/web/session.h). Nothing is decided here: no number is read, no key filtered,
-// no focus moved but where the form has it.
+// no focus moved but where the form has it. The plot's menu offers what the form
+// offers, and the files it saves hold the form's bytes (the PNG is the plot painted
+// as the page shows it); a file that cannot be written is told by the form.
 import createCore from "./core.mjs";
 
 const core = await createCore();
@@ -43,16 +45,28 @@ const form = {
   clipboard: () => text(core._bal_clipboard()),
   setClipboard: (t) => call(core._bal_set_clipboard, t),
   sync: () => JSON.parse(text(core._bal_sync())),
+  offers: (command) => call(core._bal_offers, command) !== 0,
+  copyResults: () => core._bal_copy_results(),
+  // The bytes of the file a save command writes (empty: none, or a PNG to paint).
+  fileBytes: (command, name) =>
+    withStrings([command, name], (c, n) => {
+      const p = core._bal_file_bytes(c, n);
+      return core.HEAPU8.slice(p, p + core._bal_result_size());
+    }),
+  pngScale: (command, name) => call(core._bal_png_scale, command, name),
+  saveFailed: (name, error) => call(core._bal_save_failed, name, error),
 };
 
 // --- Building the window from the layout table ---------------------------------------
 
 const layout = JSON.parse(text(core._bal_layout()));
+const commands = JSON.parse(text(core._bal_commands()));
 const frameEl = document.getElementById("frame");
 const windowEl = document.getElementById("window");
 const captionEl = document.getElementById("caption");
 const stage = document.getElementById("stage");
 const dialog = document.getElementById("message");
+const menuEl = document.getElementById("plot-menu");
 const entries = new Map(); // name -> { item, el, input, ... }
 let plotCanvas = null;
 
@@ -246,7 +260,7 @@ function show(diff, picture) {
   }
   if ("focus" in diff) focusName = diff.focus;
   const wanted = entries.get(focusName)?.input;
-  if (wanted && document.activeElement !== wanted && !dialog.open) {
+  if (wanted && document.activeElement !== wanted && !dialog.open && menuEl.hidden) {
     wanted.focus({ preventScroll: true });
     if (entries.get(focusName).item.kind === "textbox") showSelection(entries.get(focusName));
   }
@@ -268,7 +282,7 @@ function refresh() {
 // Every action: what the box edited by itself goes back first, then the action, then
 // the elements follow the form.
 function act(action) {
-  if (dialog.open) return;
+  if (dialog.open || !menuEl.hidden) return;
   handBack();
   action();
   refresh();
@@ -371,6 +385,10 @@ const CONTROL_CODES = { Backspace: 8, Enter: 13, Escape: 27 };
 
 function onKeyDown(e) {
   if (dialog.open) return; // the message takes its own keys
+  if (!menuEl.hidden) {
+    menuKey(e); // the open menu takes every key
+    return;
+  }
   if (e.key === "Alt") {
     frameEl.classList.add("alt-held");
     return;
@@ -385,6 +403,14 @@ function onKeyDown(e) {
     act(() => form.tab(!e.shiftKey));
     return;
   }
+  // The plot's menu from the keyboard, while the plot has the focus.
+  const menuKeyPressed = key === "ContextMenu" || (key === "F10" && e.shiftKey && !e.ctrlKey);
+  if (menuKeyPressed && !e.altKey && focusName === "Dibu" && document.activeElement === plotCanvas) {
+    e.preventDefault();
+    const r = plotCanvas.getBoundingClientRect();
+    openMenu(r.left + r.width / 2, r.top + r.height / 2);
+    return;
+  }
   if (e.altKey && !e.ctrlKey) {
     // An access key. Alt+Tab and the browser's own are left alone.
     if (single) {
@@ -394,6 +420,13 @@ function onKeyDown(e) {
     return;
   }
   if (e.ctrlKey && !e.altKey) {
+    // Ctrl+Shift with a command's letter runs it, wherever the focus is.
+    const command = e.shiftKey && commands.find((c) => c.key === key.toUpperCase());
+    if (command) {
+      e.preventDefault();
+      run(command.command);
+      return;
+    }
     if (/^[a-z]$/i.test(key)) {
       e.preventDefault();
       const code = key.toLowerCase().charCodeAt(0) - 96;
@@ -562,6 +595,331 @@ function onFocusIn(e) {
   act(() => call(core._bal_give_focus, entry.item.name));
 }
 
+// --- The plot's menu -----------------------------------------------------------------
+// Opened by a right click or a long press on the plot, or from the keyboard while the
+// plot has the focus; its items are the form's commands, offered as the form says. A
+// right click is no click: the form's focus stays, and comes back when it closes.
+
+const menuItems = []; // { command, el }
+let menuReturn = null; // what had the focus when the menu opened
+
+function buildMenu() {
+  for (const c of commands) {
+    if (c.separator) {
+      const line = document.createElement("div");
+      line.className = "separator";
+      line.setAttribute("role", "separator");
+      menuEl.append(line);
+    }
+    const el = document.createElement("div");
+    el.className = "item";
+    el.setAttribute("role", "menuitem");
+    el.tabIndex = -1;
+    el.dataset.command = c.command;
+    el.setAttribute("aria-keyshortcuts", `Control+Shift+${c.key}`);
+    const caption = document.createElement("span");
+    caption.className = "caption";
+    caption.textContent = c.caption;
+    const key = document.createElement("span");
+    key.className = "shortcut";
+    key.setAttribute("aria-hidden", "true");
+    key.textContent = `Ctrl+Shift+${c.key}`;
+    el.append(caption, key);
+    el.addEventListener("click", () => choose(c.command));
+    menuEl.append(el);
+    menuItems.push({ command: c.command, el });
+  }
+}
+
+const enabledItems = () => menuItems.filter((i) => i.el.getAttribute("aria-disabled") !== "true");
+
+function openMenu(x, y) {
+  if (dialog.open || !menuEl.hidden) return;
+  handBack();
+  refresh();
+  for (const { command, el } of menuItems)
+    el.setAttribute("aria-disabled", String(!form.offers(command)));
+  menuReturn = document.activeElement;
+  menuEl.hidden = false;
+  const room = document.documentElement;
+  const { width, height } = menuEl.getBoundingClientRect();
+  menuEl.style.left = `${Math.max(0, Math.min(x, room.clientWidth - width))}px`;
+  menuEl.style.top = `${Math.max(0, Math.min(y, room.clientHeight - height))}px`;
+  (enabledItems()[0]?.el ?? menuEl).focus({ preventScroll: true });
+}
+
+function closeMenu() {
+  if (menuEl.hidden) return;
+  menuEl.hidden = true;
+  const back = menuReturn;
+  menuReturn = null;
+  if (back?.isConnected && back !== document.body) back.focus({ preventScroll: true });
+  refresh();
+}
+
+// An item chosen: the menu closes, then its command runs, if offered.
+function choose(command) {
+  const item = menuItems.find((i) => i.command === command);
+  if (menuEl.hidden || item.el.getAttribute("aria-disabled") === "true") return;
+  closeMenu();
+  run(command);
+}
+
+function menuKey(e) {
+  const items = enabledItems();
+  const at = items.findIndex((i) => i.el === document.activeElement);
+  const move = (to) => items.length && items[(to + items.length) % items.length].el.focus();
+  switch (e.key) {
+    case "ArrowDown":
+      move(at + 1);
+      break;
+    case "ArrowUp":
+      move(at < 0 ? -1 : at - 1);
+      break;
+    case "Home":
+      move(0);
+      break;
+    case "End":
+      move(-1);
+      break;
+    case "Enter":
+    case " ":
+      if (at >= 0) choose(items[at].command);
+      break;
+    case "Escape":
+    case "Tab":
+      closeMenu();
+      break;
+    default:
+      break;
+  }
+  if (e.key !== "Alt") e.preventDefault();
+}
+
+function onContextMenu(e) {
+  if (!menuEl.hidden || dialog.open) {
+    e.preventDefault();
+    return;
+  }
+  if (e.target !== plotCanvas) return; // a box keeps the browser's own menu
+  e.preventDefault();
+  openMenu(e.clientX, e.clientY);
+}
+
+// A press outside the open menu only closes it; the press and its click reach nothing.
+let swallowClick = false;
+function onMenuMouseDown(e) {
+  if (menuEl.hidden || menuEl.contains(e.target)) {
+    if (menuEl.contains(e.target)) e.preventDefault(); // the item keeps no focus ring of a press
+    return;
+  }
+  e.preventDefault();
+  e.stopPropagation();
+  swallowClick = e.button === 0;
+  closeMenu();
+}
+function onMenuClick(e) {
+  if (!swallowClick) return;
+  swallowClick = false;
+  e.preventDefault();
+  e.stopPropagation();
+}
+
+// A long press on the plot, where the browser makes no menu of it itself.
+let longPress = null;
+function onPlotPointerDown(e) {
+  if (e.pointerType !== "touch" || dialog.open) return;
+  clearTimeout(longPress?.timer);
+  const press = { x: e.clientX, y: e.clientY, opened: false };
+  press.timer = setTimeout(() => {
+    press.opened = true;
+    openMenu(press.x, press.y);
+  }, 500);
+  longPress = press;
+}
+function onPlotPointerMove(e) {
+  if (longPress && Math.hypot(e.clientX - longPress.x, e.clientY - longPress.y) > 8)
+    clearTimeout(longPress.timer);
+}
+function onPlotTouchEnd(e) {
+  if (!longPress) return;
+  clearTimeout(longPress.timer);
+  // The touch that opened the menu is no tap: no click follows it.
+  if (longPress.opened || !menuEl.hidden) e.preventDefault();
+  longPress = null;
+}
+
+// --- The commands: copies and saves --------------------------------------------------
+
+const underWay = new Set(); // the copies and saves under way (formscript waits for them)
+function track(promise) {
+  const done = promise.finally(() => underWay.delete(done));
+  underWay.add(done);
+}
+
+function run(command) {
+  if (dialog.open || !menuEl.hidden) return;
+  handBack();
+  refresh();
+  if (!form.offers(command)) return;
+  if (command === "copyresults") {
+    act(() => form.copyResults());
+    navigator.clipboard?.writeText(clipboard).catch(() => {});
+  } else if (command === "copyplot") {
+    copyPlot();
+  } else {
+    track(saveFile(command));
+  }
+}
+
+// The picture as a PNG at the plot's size, where the browser lets a page put one on
+// the clipboard.
+function copyPlot() {
+  if (!navigator.clipboard?.write || typeof ClipboardItem === "undefined") return;
+  const item = new ClipboardItem({ "image/png": plotPng(1) });
+  track(navigator.clipboard.write([item]).catch(() => {}));
+}
+
+// The file is asked for with the browser's save picker where it has one, with the
+// desktop dialog's types and suggested name; elsewhere it is downloaded under the
+// suggested name. A cancelled picker does nothing; a write that fails goes to the
+// form, which tells it.
+async function saveFile(command) {
+  const question = commands.find((c) => c.command === command).file;
+  let handle = null;
+  if (typeof window.showSaveFilePicker === "function") {
+    try {
+      handle = await window.showSaveFilePicker({
+        suggestedName: question.suggestedName,
+        excludeAcceptAllOption: true,
+        types: question.types.map((t) => ({ description: t.description,
+                                             accept: { [t.mediaType]: [t.ending] } })),
+      });
+    } catch (e) {
+      if (e?.name === "AbortError") return;
+      // The picker is refused here (a policy, a frame): a download instead.
+    }
+  }
+  const name = handle ? handle.name : question.suggestedName;
+  const scale = form.pngScale(command, name);
+  const blob = scale > 0 ? await plotPng(scale) : new Blob([form.fileBytes(command, name)]);
+  if (!blob || blob.size === 0) return; // nothing to take any more
+  if (!handle) {
+    download(blob, name);
+    return;
+  }
+  try {
+    const writable = await handle.createWritable();
+    await writable.write(blob);
+    await writable.close();
+  } catch (e) {
+    act(() => form.saveFailed(name, e?.name ?? ""));
+  }
+}
+
+function download(blob, name) {
+  const url = URL.createObjectURL(blob);
+  const a = document.createElement("a");
+  a.href = url;
+  a.download = name;
+  a.hidden = true;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+// The plot as the window shows it, with its ticks and axis labels and nothing else of
+// the window, over the core's plot region, at `scale` times the device pixel ratio:
+// what the desktop window's picture of the plot holds. Painted from the elements as
+// they stand: the ticks, the labels, then the box with the drawing's own pixels.
+function plotPng(scale) {
+  const ratio = (window.devicePixelRatio || 1) * scale;
+  const region = layout.plotRegion;
+  const canvas = document.createElement("canvas");
+  canvas.width = Math.round(region.width * ratio);
+  canvas.height = Math.round(region.height * ratio);
+  const ctx = canvas.getContext("2d", { alpha: false });
+  ctx.scale(ratio, ratio);
+  ctx.translate(-region.left, -region.top);
+  ctx.fillStyle = getComputedStyle(windowEl).backgroundColor;
+  ctx.fillRect(region.left, region.top, region.width, region.height);
+  const parts = layout.items.filter((item) => item.plotPart);
+  for (const item of parts) {
+    if (item.kind !== "line") continue;
+    const line = windowEl.querySelector(`[data-line="${CSS.escape(item.name)}"]`);
+    ctx.fillStyle = getComputedStyle(line).backgroundColor;
+    ctx.fillRect(item.left, item.top, item.width, item.height);
+  }
+  for (const item of parts) if (item.kind === "label") paintLabel(ctx, entries.get(item.name).el);
+  for (const item of parts) if (item.kind === "picture") paintPlotBox(ctx, entries.get(item.name).el);
+  return new Promise((done) => canvas.toBlob(done, "image/png"));
+}
+
+// Where an element lies in the window, in its own pixels (the window may be scaled).
+function placeInWindow(el) {
+  let x = 0, y = 0;
+  for (let at = el; at && at !== windowEl; at = at.offsetParent) {
+    x += at.offsetLeft + (at !== el ? at.clientLeft : 0);
+    y += at.offsetTop + (at !== el ? at.clientTop : 0);
+  }
+  return [x, y];
+}
+
+const STRETCH = { "87.5%": "semi-condensed", "100%": "normal" };
+
+function paintLabel(ctx, el) {
+  const lines = el.textContent.split("\n");
+  if (!el.textContent) return;
+  const style = getComputedStyle(el);
+  const px = (v) => parseFloat(v) || 0;
+  ctx.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+  ctx.fontStretch = STRETCH[style.fontStretch] ?? "normal";
+  ctx.fillStyle = style.color;
+  ctx.textBaseline = "alphabetic";
+  const [x0, y0] = placeInWindow(el);
+  const left = x0 + el.clientLeft + px(style.paddingLeft);
+  const width = el.clientWidth - px(style.paddingLeft) - px(style.paddingRight);
+  let top = y0 + el.clientTop + px(style.paddingTop);
+  const lineHeight = px(style.lineHeight);
+  const align = style.textAlign === "right" || style.textAlign === "end" ? "right"
+    : style.textAlign === "center" ? "center" : "left";
+  ctx.textAlign = align;
+  const x = align === "right" ? left + width : align === "center" ? left + width / 2 : left;
+  for (const line of lines) {
+    const m = ctx.measureText(line);
+    const ascent = m.fontBoundingBoxAscent, descent = m.fontBoundingBoxDescent;
+    ctx.fillText(line, x, top + (lineHeight - ascent - descent) / 2 + ascent);
+    top += lineHeight;
+  }
+}
+
+// The box: its background, its sunken border (each side in its colour, mitred at
+// the corners as the page draws it) and the drawing, pixel for pixel.
+function paintPlotBox(ctx, el) {
+  const style = getComputedStyle(el);
+  const [x, y] = placeInWindow(el);
+  const w = el.offsetWidth, h = el.offsetHeight;
+  const t = el.clientTop, l = el.clientLeft;
+  const r = w - l - el.clientWidth, b = h - t - el.clientHeight;
+  ctx.fillStyle = style.backgroundColor;
+  ctx.fillRect(x, y, w, h);
+  const side = (color, points) => {
+    ctx.fillStyle = color;
+    ctx.beginPath();
+    ctx.moveTo(x + points[0][0], y + points[0][1]);
+    for (const [px, py] of points.slice(1)) ctx.lineTo(x + px, y + py);
+    ctx.fill();
+  };
+  side(style.borderTopColor, [[0, 0], [w, 0], [w - r, t], [l, t]]);
+  side(style.borderRightColor, [[w, 0], [w, h], [w - r, h - b], [w - r, t]]);
+  side(style.borderBottomColor, [[0, h], [w, h], [w - r, h - b], [l, h - b]]);
+  side(style.borderLeftColor, [[0, 0], [l, t], [l, h - b], [0, h]]);
+  ctx.imageSmoothingEnabled = false;
+  ctx.drawImage(plotCanvas, x + l + plotCanvas.offsetLeft, y + t + plotCanvas.offsetTop,
+                plotCanvas.offsetWidth, plotCanvas.offsetHeight);
+}
+
 // --- The window scales as a whole to fit a narrow screen ----------------------------
 
 function fit() {
@@ -580,6 +938,7 @@ function fit() {
 // --- Start ---------------------------------------------------------------------------
 
 build();
+buildMenu();
 refresh();
 fit();
 paintPlot();
@@ -598,8 +957,15 @@ windowEl.addEventListener("mousedown", onMouseDown, true);
 windowEl.addEventListener("click", onClick, true);
 windowEl.addEventListener("pointermove", onPointerMove, true);
 windowEl.addEventListener("focusin", onFocusIn, true);
+document.addEventListener("contextmenu", onContextMenu, true);
+document.addEventListener("mousedown", onMenuMouseDown, true);
+document.addEventListener("click", onMenuClick, true);
+plotCanvas.addEventListener("pointerdown", onPlotPointerDown);
+plotCanvas.addEventListener("pointermove", onPlotPointerMove);
+plotCanvas.addEventListener("pointercancel", () => clearTimeout(longPress?.timer));
+plotCanvas.addEventListener("touchend", onPlotTouchEnd, { passive: false });
 document.addEventListener("selectionchange", () => {
-  if (!dialog.open && !composing) {
+  if (!dialog.open && menuEl.hidden && !composing) {
     const before = focusName;
     handBack();
     if (before === focusName) refresh();
@@ -618,12 +984,13 @@ windowEl.addEventListener("focusout", (e) => {
 });
 
 // formscript's view of the page (only with ?formscript): what no element shows as
-// data, read from the form, and the script's `set` and `export`.
+// data, read from the form, the script's `set`, and the end of a save it chose.
 if (new URLSearchParams(location.search).has("formscript")) {
   globalThis.balistraScript = {
     beeps: () => beeps,
     model: (words) => text(call(core._bal_model_dump, words)),
     scale: () => [core._bal_model_scale(0), core._bal_model_scale(1)],
+    plotRegion: () => layout.plotRegion,
     clipboard: () => form.clipboard(),
     setClipboard: (t) => {
       form.setClipboard(t);
@@ -635,11 +1002,8 @@ if (new URLSearchParams(location.search).has("formscript")) {
     },
     // The benchmark's: the last calculation's trace drawn again; its last step.
     trace: () => core._bal_bench_trace(),
-    exportText: (what) => {
-      const out = text(core._bal_model_export(what));
-      refresh();
-      return out;
-    },
+    // The copies and saves under way, done.
+    saved: () => Promise.all([...underWay]),
   };
 }
 document.documentElement.dataset.ready = "1";

@@ -89,6 +89,10 @@ EMSCRIPTEN_KEEPALIVE void bal_free(char* p) {
     std::free(p);
 }
 
+EMSCRIPTEN_KEEPALIVE int bal_result_size() {
+    return static_cast<int>(result().size());
+}
+
 EMSCRIPTEN_KEEPALIVE const char* bal_layout() {
     return give(window::web::Session::layoutJson());
 }
@@ -142,6 +146,25 @@ EMSCRIPTEN_KEEPALIVE void bal_set_clipboard(const char* text) {
     session().setClipboard(text);
 }
 
+EMSCRIPTEN_KEEPALIVE const char* bal_commands() {
+    return give(window::web::Session::commandsJson());
+}
+EMSCRIPTEN_KEEPALIVE int bal_offers(const char* command) {
+    return session().offers(command);
+}
+EMSCRIPTEN_KEEPALIVE void bal_copy_results() {
+    session().copyResults();
+}
+EMSCRIPTEN_KEEPALIVE const char* bal_file_bytes(const char* command, const char* name) {
+    return give(session().fileBytes(command, name));
+}
+EMSCRIPTEN_KEEPALIVE int bal_png_scale(const char* command, const char* name) {
+    return session().pngScale(command, name);
+}
+EMSCRIPTEN_KEEPALIVE void bal_save_failed(const char* name, const char* errorName) {
+    session().saveFailed(name, errorName);
+}
+
 EMSCRIPTEN_KEEPALIVE void bal_set_ratio(double ratio) {
     session().setDeviceRatio(ratio);
 }
@@ -193,13 +216,6 @@ EMSCRIPTEN_KEEPALIVE double bal_bench_trace() {
     window::Form1& form = session().form();
     if (!form.hasPlot()) return -1;
     return plot::drawTrace(form.c, form.estado, form.dibu).pasos;
-}
-EMSCRIPTEN_KEEPALIVE const char* bal_model_export(int what) {
-    window::Form1& form = session().form();
-    if (what == 0) return give(form.hasPlot() ? form.dataCsv() : std::string());
-    if (what == 1) return give(form.hasPlot() ? form.plotSvg() : std::string());
-    form.copyResults();
-    return give({});
 }
 
 }  // extern "C"

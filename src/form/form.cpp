@@ -416,11 +416,15 @@ void Form1::saveFile(const std::string& path, Fill&& fill) {
             file.cancel();  // the user stopped it: no file, no message
         }
     }
-    if (file.ok() || file.error() == io::WriteError::Cancelled) return;
+    if (!file.ok()) saveFailed(path, file.error());
+}
+
+void Form1::saveFailed(std::string_view name, io::WriteError reason) {
+    if (reason == io::WriteError::None || reason == io::WriteError::Cancelled) return;
     ++messages_;
     services_.showMessage(report::kMessageTitle,
-                          "No se pudo guardar el archivo «" + path +
-                              "».\r\nMotivo: " + io::reasonText(file.error()) + ".");
+                          "No se pudo guardar el archivo «" + std::string(name) +
+                              "».\r\nMotivo: " + io::reasonText(reason) + ".");
 }
 
 void Form1::saveData(const std::string& path) {
@@ -437,9 +441,7 @@ void Form1::saveData(const std::string& path) {
 void Form1::savePlot(const std::string& path, int scale) {
     if (busy() || !hasPlot()) return;
     Running running(depth_);
-    const bool png = path.size() >= 4 && (path.compare(path.size() - 4, 4, ".png") == 0 ||
-                                          path.compare(path.size() - 4, 4, ".PNG") == 0);
-    const std::string bytes = png ? services_.plotPng(scale) : plotSvg();
+    const std::string bytes = isPngName(path) ? services_.plotPng(scale) : plotSvg();
     saveFile(path, [&](io::AtomicFile& file) { return !bytes.empty() && file.write(bytes); });
 }
 

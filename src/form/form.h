@@ -20,7 +20,9 @@
 #include <string_view>
 
 #include "controls/estado.h"
+#include "form/commands.h"
 #include "input/input.h"
+#include "io/atomic_file.h"
 #include "plot/export.h"
 #include "plot/plot.h"
 #include "plot/surface.h"
@@ -130,6 +132,11 @@ class Form1 : private input::KeyServices {
     const plot::TraceRecord* lastTrace() const { return hasPlot() ? &*lastTrace_ : nullptr; }
     // Whether the result boxes hold results to copy.
     bool hasResults() const;
+    // Whether the plot menu offers a command now: the copy of the results while there
+    // are results, the others while a plot is drawn.
+    bool offers(PlotCommand command) const {
+        return command == PlotCommand::CopyResults ? hasResults() : hasPlot();
+    }
     // "Guardar datos…": the trajectory's points as CSV into `path`.
     void saveData(const std::string& path);
     // "Guardar gráfica…": SVG or, for a name ending in ".png", PNG at `scale` times
@@ -140,6 +147,10 @@ class Form1 : private input::KeyServices {
     // The trajectory's CSV and the plot's SVG as text (for tests and the web edition).
     std::string dataCsv();
     std::string plotSvg() const;
+    // Tells the user, in the failure message box, that the file `name` could not be
+    // saved and why; nothing for a save the user cancelled. Every failed save is told
+    // here: the form's own, and one a binding wrote itself (a browser's file picker).
+    void saveFailed(std::string_view name, io::WriteError reason);
 
     // Whether a handler is running (no user action may enter then).
     bool busy() const { return depth_ > 0; }

@@ -23,18 +23,8 @@ char32_t firstCharacter(const QString& text) {
 }  // namespace
 
 QKeyCombination commandKey(Command command) {
-    constexpr auto mods = Qt::ControlModifier | Qt::ShiftModifier;
-    switch (command) {
-        case Command::CopyPlot:
-            return mods | Qt::Key_C;
-        case Command::SavePlot:
-            return mods | Qt::Key_S;
-        case Command::SaveData:
-            return mods | Qt::Key_D;
-        case Command::CopyResults:
-            break;
-    }
-    return mods | Qt::Key_R;
+    const auto key = static_cast<Qt::Key>(Qt::Key_A + (commandLetter(command) - 'A'));
+    return Qt::ControlModifier | Qt::ShiftModifier | key;
 }
 
 KeyAction translate(const QKeyEvent& event) {

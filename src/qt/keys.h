@@ -6,18 +6,18 @@
 
 #include <QKeyCombination>
 
+#include "form/commands.h"
+
 class QKeyEvent;
 
 namespace window::qt {
 
-// The commands of the plot menu, which their keys run from anywhere in the window.
-enum class Command { CopyPlot, SavePlot, SaveData, CopyResults };
-inline constexpr Command kCommands[] = {Command::CopyPlot, Command::SavePlot, Command::SaveData,
-                                        Command::CopyResults};
+// The commands of the plot menu (form/commands.h), which their keys run from anywhere
+// in the window.
+using Command = PlotCommand;
+inline constexpr const auto& kCommands = kPlotCommands;
 
-// A command's key: Ctrl+Shift with a letter (C, S, D, R). With Ctrl alone those
-// letters are the control characters a box takes (Ctrl+C copies); with Shift they
-// are the window's, and never reach a box as characters.
+// A command's key: Ctrl+Shift with its letter (commandLetter).
 QKeyCombination commandKey(Command command);
 
 struct KeyAction {

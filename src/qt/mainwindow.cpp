@@ -207,46 +207,20 @@ Selection selectionOf(const QLineEdit& edit) {
     return {start, end - start};
 }
 
-const char* caption(Command command) {
-    switch (command) {
-        case Command::CopyPlot:
-            return "Copiar gráfica";
-        case Command::SavePlot:
-            return "Guardar gráfica…";
-        case Command::SaveData:
-            return "Guardar datos…";
-        case Command::CopyResults:
-            break;
-    }
-    return "Copiar resultados";
-}
-
 // The file dialog's filter of a kind of file, and the ending it gives a name.
 QString filter(FileKind kind) {
-    switch (kind) {
-        case FileKind::Csv:
-            return QStringLiteral("Datos CSV (*.csv)");
-        case FileKind::Png:
-            return QStringLiteral("Imagen PNG (*.png)");
-        case FileKind::Png2x:
-            return QStringLiteral("Imagen PNG al doble de tamaño (*.png)");
-        case FileKind::Svg:
-            break;
-    }
-    return QStringLiteral("Dibujo SVG (*.svg)");
+    const FileType& type = fileType(kind);
+    return qs(type.description) + QStringLiteral(" (*.") + qs(type.ending) + QLatin1Char(')');
 }
 
 QString ending(FileKind kind) {
-    switch (kind) {
-        case FileKind::Csv:
-            return QStringLiteral("csv");
-        case FileKind::Png:
-        case FileKind::Png2x:
-            return QStringLiteral("png");
-        case FileKind::Svg:
-            break;
-    }
-    return QStringLiteral("svg");
+    return qs(fileType(kind).ending);
+}
+
+// A save command's question, as the form's table has it.
+FileQuestion question(Command command) {
+    const window::FileQuestion& q = *fileQuestion(command);
+    return {qs(q.title), {q.kinds.begin(), q.kinds.end()}, qs(q.suggestedName)};
 }
 
 bool isUserInput(QEvent::Type type) {
@@ -846,7 +820,7 @@ void MainWindow::boxMenu(TextBox& box, const QPoint& globalPos) {
 
 void MainWindow::buildCommands() {
     for (const Command command : kCommands) {
-        auto* action = new QAction(QString::fromUtf8(caption(command)), this);
+        auto* action = new QAction(qs(caption(command)), this);
         // The menu lists the key. The action belongs to no widget of the window, so Qt
         // does not take the key for it: the key press comes to the event filter, from
         // whichever control has the focus, as every other key does.
@@ -861,7 +835,7 @@ QAction* MainWindow::action(Command command) const {
 }
 
 bool MainWindow::offered(Command command) const {
-    return command == Command::CopyResults ? form_.hasResults() : form_.hasPlot();
+    return form_.offers(command);
 }
 
 void MainWindow::syncCommands() {
@@ -876,11 +850,10 @@ void MainWindow::plotMenu(const QPoint& globalPos) {
     syncCommands();
     QMenu menu(this);
     menu.setAccessibleName(QStringLiteral("Gráfica"));
-    menu.addAction(action(Command::CopyPlot));
-    menu.addAction(action(Command::SavePlot));
-    menu.addAction(action(Command::SaveData));
-    menu.addSeparator();
-    menu.addAction(action(Command::CopyResults));
+    for (const Command command : kCommands) {
+        if (separatorBefore(command)) menu.addSeparator();
+        menu.addAction(action(command));
+    }
     menu.exec(globalPos);
     // The window takes the activation back from its menu (and from a dialog that the
     // command opened); the focus in it has not moved.
@@ -900,21 +873,15 @@ void MainWindow::run(Command command) {
             act([&] { form_.copyResults(); });
             return;
         case Command::SaveData: {
-            const std::optional<FileAnswer> answer =
-                askFileName({QStringLiteral("Guardar datos"),
-                             {FileKind::Csv},
-                             QStringLiteral("trayectoria.csv")});
+            const std::optional<FileAnswer> answer = askFileName(question(command));
             if (answer) act([&] { form_.saveData(path(*answer)); });
             break;
         }
         case Command::SavePlot: {
-            const std::optional<FileAnswer> answer =
-                askFileName({QStringLiteral("Guardar gráfica"),
-                             {FileKind::Png, FileKind::Png2x, FileKind::Svg},
-                             QStringLiteral("grafica.png")});
+            const std::optional<FileAnswer> answer = askFileName(question(command));
             if (answer)
                 act([&] {
-                    form_.savePlot(path(*answer), answer->kind == FileKind::Png2x ? 2 : 1);
+                    form_.savePlot(path(*answer), std::max(1, fileType(answer->kind).scale));
                 });
             break;
         }

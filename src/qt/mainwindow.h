@@ -82,11 +82,12 @@ QIcon programIcon();
 // hold up the window's contents.
 void setIconAfterFirstPaint(QWidget& window);
 
-// The kinds of file the save dialogs offer, one filter of the dialog each.
-enum class FileKind { Csv, Png, Png2x, Svg };
+// The kinds of file the save dialogs offer, one filter of the dialog each
+// (form/commands.h).
+using window::FileKind;
 
-// What a save command asks: the dialog's title, the kinds it offers (the first is
-// chosen at first) and the name it suggests.
+// What a save command asks (window::fileQuestion): the dialog's title, the kinds it
+// offers (the first is chosen at first) and the name it suggests.
 struct FileQuestion {
     QString title;
     std::vector<FileKind> kinds;

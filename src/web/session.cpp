@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "controls/layout.h"
+#include "plot/export.h"
 
 namespace window::web {
 
@@ -74,6 +75,42 @@ std::optional<EditCommand> editCommand(std::string_view name) {
     return std::nullopt;
 }
 
+const char* commandName(PlotCommand command) {
+    switch (command) {
+        case PlotCommand::CopyPlot:
+            return "copyplot";
+        case PlotCommand::SavePlot:
+            return "saveplot";
+        case PlotCommand::SaveData:
+            return "savedata";
+        case PlotCommand::CopyResults:
+            break;
+    }
+    return "copyresults";
+}
+
+std::optional<PlotCommand> plotCommand(std::string_view name) {
+    for (const PlotCommand command : kPlotCommands)
+        if (name == commandName(command)) return command;
+    return std::nullopt;
+}
+
+bool endsWithNoCase(std::string_view s, std::string_view ending) {
+    if (s.size() < ending.size()) return false;
+    s.remove_prefix(s.size() - ending.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] + 32) : s[i];
+        if (c != ending[i]) return false;
+    }
+    return true;
+}
+
+// The ending a kind of file has in the page's picker: the picture at twice the size
+// has its own, since the picker does not tell which type was chosen.
+std::string pickerEnding(FileKind kind) {
+    return kind == FileKind::Png2x ? ".2x.png" : "." + std::string(fileType(kind).ending);
+}
+
 TextBox* textBox(Form1& form, std::string_view name) {
     Control* c = form.c.find(name);
     return c && c->kind == Kind::TextBox ? static_cast<TextBox*>(c) : nullptr;
@@ -126,9 +163,13 @@ Session::Session() : form_(*this), shown_(form_.c.all().size()) {
 }
 
 std::string Session::layoutJson() {
+    const layout::PixelRect region = plot::plotRegion();
     std::string out = "{\"width\":" + std::to_string(layout::pixels(layout::kClientWidth)) +
                       ",\"height\":" + std::to_string(layout::pixels(layout::kClientHeight)) +
-                      ",\"items\":[";
+                      ",\"plotRegion\":{\"left\":" + std::to_string(region.left) +
+                      ",\"top\":" + std::to_string(region.top) +
+                      ",\"width\":" + std::to_string(region.width) +
+                      ",\"height\":" + std::to_string(region.height) + "},\"items\":[";
     // A throwaway model gives the captions, access keys and tab indexes of the
     // controls with state, as they are before start-up.
     class Silent : public Services {
@@ -184,6 +225,7 @@ std::string Session::layoutJson() {
         out += ",\"wordWrap\":" + std::string(item.wordWrap ? "true" : "false");
         out += ",\"locked\":" + std::string(locked ? "true" : "false");
         out += ",\"tabIndex\":" + std::to_string(control ? control->tabIndex : -1);
+        out += ",\"plotPart\":" + std::string(plot::partOfPlot(item) ? "true" : "false");
         out += "}";
     }
     out += "]}";
@@ -269,6 +311,80 @@ void Session::select(std::string_view name, std::size_t start, std::size_t end) 
 
 void Session::giveFocus(std::string_view name) {
     if (Control* c = form_.c.find(name)) act([&] { form_.giveFocus(*c); });
+}
+
+std::string Session::commandsJson() {
+    std::string out = "[";
+    for (const PlotCommand command : kPlotCommands) {
+        if (out.size() > 1) out += ',';
+        out += "{\"command\":\"" + std::string(commandName(command)) + "\"";
+        out += ",\"caption\":" + jsonString(caption(command));
+        out += ",\"key\":\"" + std::string(1, commandLetter(command)) + "\"";
+        out += ",\"separator\":" + std::string(separatorBefore(command) ? "true" : "false");
+        if (const FileQuestion* question = fileQuestion(command)) {
+            out += ",\"file\":{\"title\":" + jsonString(question->title);
+            out += ",\"suggestedName\":" + jsonString(question->suggestedName);
+            out += ",\"types\":[";
+            bool first = true;
+            for (const FileKind kind : question->kinds) {
+                const FileType& type = fileType(kind);
+                const std::string ending = pickerEnding(kind);
+                out += first ? "" : ",";
+                first = false;
+                out += "{\"description\":" +
+                       jsonString(std::string(type.description) + " (*" + ending + ")");
+                out += ",\"mediaType\":" + jsonString(type.mediaType);
+                out += ",\"ending\":" + jsonString(ending) + "}";
+            }
+            out += "]}";
+        }
+        out += "}";
+    }
+    out += "]";
+    return out;
+}
+
+bool Session::offers(std::string_view command) {
+    const auto cmd = plotCommand(command);
+    return cmd && form_.offers(*cmd);
+}
+
+void Session::copyResults() {
+    act([&] { form_.copyResults(); });
+}
+
+std::string Session::fileBytes(std::string_view command, std::string_view name) {
+    const auto cmd = plotCommand(command);
+    if (!cmd || form_.busy() || !form_.offers(*cmd)) return {};
+    if (*cmd == PlotCommand::SaveData) return form_.dataCsv();
+    if (*cmd == PlotCommand::SavePlot && plotScale(name) == 0) return form_.plotSvg();
+    return {};
+}
+
+int Session::plotScale(std::string_view name) {
+    if (!isPngName(name)) return 0;
+    return endsWithNoCase(name, pickerEnding(FileKind::Png2x)) ? 2 : 1;
+}
+
+int Session::pngScale(std::string_view command, std::string_view name) {
+    const auto cmd = plotCommand(command);
+    if (cmd != PlotCommand::SavePlot || form_.busy() || !form_.offers(*cmd)) return 0;
+    return plotScale(name);
+}
+
+io::WriteError Session::writeErrorOf(std::string_view errorName) {
+    using io::WriteError;
+    if (errorName == "NotAllowedError" || errorName == "SecurityError" ||
+        errorName == "NoModificationAllowedError")
+        return WriteError::Permission;
+    if (errorName == "QuotaExceededError") return WriteError::NoSpace;
+    if (errorName == "NotFoundError") return WriteError::NoFolder;
+    if (errorName == "TypeMismatchError") return WriteError::IsFolder;
+    return WriteError::Other;
+}
+
+void Session::saveFailed(std::string_view name, std::string_view errorName) {
+    act([&] { form_.saveFailed(name, writeErrorOf(errorName)); });
 }
 
 void Session::showMessage(std::string_view title, std::string_view text) {

@@ -12,6 +12,11 @@
 // each message carries what had changed up to then, and the sync's own changes
 // are what changed after it.
 //
+// The plot menu is the form's: its commands (`commandsJson`), which it offers now
+// (`offers`), the bytes of a file it saves (`fileBytes`). The page asks for the file
+// with the browser's picker and writes it; a write that fails comes back here
+// (`saveFailed`), and the form tells it as it tells its own.
+//
 // Selections travel in UTF-16 code units, as a browser counts them; the form
 // counts code points. Nothing here knows a browser: the session builds and is
 // tested natively too.
@@ -36,7 +41,9 @@ class Session : private Services {
 
     // The window's place, size and every layout row with what a page needs to
     // build its element: kind, container, pixel rectangle, caption, alignment, font,
-    // sizing, accessible name, border, access key and tab index. JSON.
+    // sizing, accessible name, border, access key, tab index and whether it belongs
+    // to a picture of the plot ("plotPart"), with the region that picture shows
+    // ("plotRegion", plot::plotRegion). JSON.
     static std::string layoutJson();
 
     // --- The user's actions (an unknown name does nothing) ----------------------
@@ -89,6 +96,38 @@ class Session : private Services {
     };
     const Picture* messagePlot(std::size_t i) const;
     std::string clipboard() { return clipboardText(); }
+
+    // --- The plot menu ------------------------------------------------------------
+    // Its commands in order, for the page to build the menu and the file picker
+    // once, as JSON: [{"command":"copyplot"|"saveplot"|"savedata"|"copyresults",
+    // "caption":..., "key":LETTER (with Ctrl+Shift), "separator":BOOL (one above it),
+    // "file":{"title":..., "suggestedName":..., "types":[{"description":...,
+    // "mediaType":..., "ending":".png"}]}} (a save command's only)].
+    static std::string commandsJson();
+    // Whether the menu offers the command now (the form says).
+    bool offers(std::string_view command);
+    // "Copiar resultados": the table goes to the form's clipboard.
+    void copyResults();
+    // The bytes of the file a save command writes as `name`, exactly as the form
+    // writes them: the CSV of "savedata", the SVG of "saveplot" for a name that is no
+    // PNG. Empty for a PNG (the page paints the plot as it shows it, plotScale) and
+    // when the command is not offered.
+    std::string fileBytes(std::string_view command, std::string_view name);
+    // The size of the PNG a plot file named so is, against the plot's: 0 for an SVG
+    // drawing, 2 for a name ending in ".2x.png", else 1. A browser's file picker does
+    // not tell which of its types was chosen, so the picture at twice the size is
+    // asked for by its own ending, the one its type in the picker shows.
+    static int plotScale(std::string_view name);
+    // The scale of the PNG that a save command writes as `name`, for the page to
+    // paint: plotScale for "saveplot" while it is offered; 0 for anything else.
+    int pngScale(std::string_view command, std::string_view name);
+    // The page could not write the file `name`: the browser failed with a DOMException
+    // of this name. The form tells the user, once, with the reason (writeErrorOf).
+    void saveFailed(std::string_view name, std::string_view errorName);
+    // The reason of a DOMException's name from a file's writing: permission, a full
+    // disk, a folder that is gone, a folder in the file's place; any other is the
+    // system's.
+    static io::WriteError writeErrorOf(std::string_view errorName);
     // What the browser's clipboard held when the user pasted through it.
     void setClipboard(std::string_view text) { setClipboardText(text); }
 

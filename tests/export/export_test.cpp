@@ -344,4 +344,44 @@ TEST(SaveData, FailureIsShownAndCancelLeavesNothing) {
     EXPECT_TRUE(services.messages.empty());
 }
 
+// A save that a binding wrote itself and that failed is told as the form tells its
+// own: the same message, once; a cancel, or no failure, says nothing. The focus stays.
+TEST(SaveFailed, TellsItAsTheFormsOwnSave) {
+    TempFolder folder;
+    const std::string missing = (folder.path() / "gone" / "datos.csv").string();
+    formscript::RecordingServices own, told;
+    window::Form1 saving(own), binding(told);
+    for (window::Form1* form : {&saving, &binding}) {
+        form->start();
+        form->click(form->c.cmdcalcular);
+    }
+    saving.saveData(missing);
+    binding.saveFailed(missing, io::WriteError::NoFolder);
+    ASSERT_EQ(own.messages.size(), 1u);
+    EXPECT_EQ(told.messages, own.messages);
+    EXPECT_EQ(binding.messagesShown(), 1);
+    EXPECT_EQ(binding.focus(), &binding.c.cmdcalcular);
+
+    const struct {
+        io::WriteError reason;
+        const char* message;  // empty: none
+    } cases[] = {
+        {io::WriteError::None, ""},
+        {io::WriteError::Cancelled, ""},
+        {io::WriteError::NoSpace,
+         "Error|No se pudo guardar el archivo «grafica.png».\r\nMotivo: el disco está lleno."},
+        {io::WriteError::Other,
+         "Error|No se pudo guardar el archivo «grafica.png».\r\nMotivo: el "
+         "sistema no pudo escribirlo."},
+    };
+    for (const auto& c : cases) {
+        told.messages.clear();
+        binding.saveFailed("grafica.png", c.reason);
+        if (*c.message)
+            EXPECT_EQ(told.messages, std::vector<std::string>{c.message});
+        else
+            EXPECT_TRUE(told.messages.empty()) << static_cast<int>(c.reason);
+    }
+}
+
 }  // namespace

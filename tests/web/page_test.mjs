@@ -3,6 +3,9 @@
 // the built site.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { openPage, PageWindow } from "../../tools/formscript/web/browser.mjs";
 
 const site = process.env.BALISTRA_WEB_SITE;
@@ -12,6 +15,40 @@ const value = (page, name) =>
   page.evaluate((n) => document.querySelector(`[data-name="${n}"]`).value, name);
 const focused = (page) =>
   page.evaluate(() => document.activeElement?.closest("[data-name]")?.dataset.name ?? "");
+// The form's own focus, as its dump says it.
+const formFocus = async (page) => (await page.evaluate(() => balistraScript.model("focus"))).trim();
+
+// The plot's menu as the page shows it: open or not, its items in order (a separator
+// as "-"), each with whether it is offered, and the item with the focus.
+const menu = (page) => page.evaluate(() => {
+  const m = document.getElementById("plot-menu");
+  return {
+    open: !m.hidden,
+    items: [...m.children].map((el) => el.getAttribute("role") === "separator" ? "-"
+      : `${el.querySelector(".caption").textContent} ${el.querySelector(".shortcut").textContent}` +
+        (el.getAttribute("aria-disabled") === "true" ? " (off)" : "")),
+    focused: document.activeElement?.closest?.("#plot-menu [role=menuitem]")?.dataset.command ?? "",
+  };
+});
+const offered = async (page) =>
+  (await menu(page)).items.filter((i) => i !== "-" && !i.endsWith("(off)")).map((i) => i.split(" Ctrl")[0]);
+const plotCentre = async (page) => {
+  const r = await page.locator("[data-name='Dibu'] canvas").boundingBox();
+  return [r.x + r.width / 2, r.y + r.height / 2];
+};
+const rightClickPlot = async (page) => page.mouse.click(...await plotCentre(page), { button: "right" });
+// Chooses an item of the open menu with the pointer.
+const clickItem = async (page, command) => {
+  const r = await page.locator(`#plot-menu [data-command="${command}"]`).boundingBox();
+  await page.mouse.click(r.x + r.width / 2, r.y + r.height / 2);
+};
+// A save through the plot's menu, with `file` chosen in the stand-in file picker.
+const saveThroughMenu = async (page, command, file) => {
+  await page.evaluate((f) => balistraPicker.choose(f), file);
+  await rightClickPlot(page);
+  await clickItem(page, command);
+  await page.evaluate(() => balistraScript.saved());
+};
 
 test("the page keeps to its origin and its policy, and logs no error", async () => {
   const o = await openPage(site, { script: false });
@@ -113,6 +150,194 @@ test("accessible names, the message as an alertdialog, and the keyboard alone", 
   }
 });
 
+test("the plot's menu offers what the form offers, from the pointer and the keyboard", async () => {
+  const o = await openPage(site);
+  try {
+    const { page, faults } = o;
+    const all = ["Copiar gráfica", "Guardar gráfica…", "Guardar datos…", "Copiar resultados"];
+    // Before a calculation: every item, none offered; a right click moves no focus.
+    await rightClickPlot(page);
+    assert.deepEqual(await menu(page), {
+      open: true,
+      items: ["Copiar gráfica Ctrl+Shift+C (off)", "Guardar gráfica… Ctrl+Shift+S (off)",
+              "Guardar datos… Ctrl+Shift+D (off)", "-", "Copiar resultados Ctrl+Shift+R (off)"],
+      focused: "",
+    });
+    assert.equal(await page.getAttribute("#plot-menu", "role"), "menu");
+    assert.equal(await formFocus(page), "focus=txtrx0");
+    await clickItem(page, "savedata"); // not offered: takes no click
+    assert.equal((await menu(page)).open, true);
+    await page.keyboard.press("Escape");
+    assert.equal((await menu(page)).open, false);
+    assert.equal(await focused(page), "txtrx0");
+
+    await page.locator("[data-name='cmdcalcular']").click();
+    await rightClickPlot(page);
+    assert.deepEqual(await offered(page), all);
+    assert.equal(await formFocus(page), "focus=cmdcalcular");
+    // The arrows go round the items, Home and End to the ends; Enter chooses.
+    const walk = [];
+    for (const key of ["ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowUp", "End", "Home"]) {
+      await page.keyboard.press(key);
+      walk.push((await menu(page)).focused);
+    }
+    assert.deepEqual(walk, ["saveplot", "savedata", "copyresults", "copyplot", "copyresults",
+                            "copyresults", "copyplot"]);
+    await page.keyboard.press("End");
+    await page.keyboard.press("Enter");
+    assert.equal((await menu(page)).open, false);
+    assert.match(await page.evaluate(() => balistraScript.clipboard()), /^Magnitud\tValor\tUnidad\r\nPosición inicial X\t0\tm\r\n/);
+    assert.equal(await focused(page), "cmdcalcular");
+
+    // After Borrar only the results; the plot with the focus opens it from the keyboard.
+    await page.locator("[data-name='cmdborrar']").click();
+    await page.mouse.click(...await plotCentre(page));
+    assert.equal(await formFocus(page), "focus=Dibu");
+    for (const key of ["Shift+F10", "ContextMenu"]) {
+      await page.keyboard.press(key);
+      assert.deepEqual(await offered(page), ["Copiar resultados"], key);
+      assert.equal((await menu(page)).focused, "copyresults", key);
+      await page.keyboard.press("Escape");
+      assert.equal(await focused(page), "Dibu", key);
+    }
+    // A press outside the menu closes it and reaches nothing else.
+    await rightClickPlot(page);
+    const calcular = await page.locator("[data-name='cmdcalcular']").boundingBox();
+    await page.mouse.click(calcular.x + 5, calcular.y + 5);
+    assert.equal((await menu(page)).open, false);
+    assert.equal(await formFocus(page), "focus=Dibu");
+    // Without a plot, the keys of the plot's commands do nothing.
+    for (const key of ["Control+Shift+S", "Control+Shift+D"]) await page.keyboard.press(key);
+    await page.evaluate(() => balistraScript.saved());
+    assert.equal(await page.evaluate(() => balistraPicker.asked.length), 0);
+    // "No realizar gráfica": the results only.
+    await page.locator("label[data-name='Check1']").click();
+    await page.locator("[data-name='cmdcalcular']").click();
+    await rightClickPlot(page);
+    assert.deepEqual(await offered(page), ["Copiar resultados"]);
+    await page.keyboard.press("Escape");
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+// The saved PNG decoded in the page: its size, and its drawing area against the plot's
+// canvas as shown, each pixel a block of scale x scale.
+async function checkPng(page, bytes, scale) {
+  return page.evaluate(async ([b64, scale]) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const ctx = canvas.getContext("2d");
+    ctx.drawImage(image, 0, 0);
+    const png = ctx.getImageData(0, 0, image.width, image.height).data;
+    const shown = document.querySelector("[data-name='Dibu'] canvas");
+    const drawing = shown.getContext("2d").getImageData(0, 0, shown.width, shown.height).data;
+    const region = balistraScript.plotRegion();
+    const win = document.getElementById("window").getBoundingClientRect();
+    const area = shown.getBoundingClientRect();
+    const left = (area.left - win.left - region.left) * scale, top = (area.top - win.top - region.top) * scale;
+    let differ = 0, inked = 0;
+    for (let y = 0; y < image.height; ++y) {
+      for (let x = 0; x < image.width; ++x) {
+        const at = (y * image.width + x) * 4;
+        const u = Math.floor((x - left) / scale), v = Math.floor((y - top) / scale);
+        if (u >= 0 && v >= 0 && u < shown.width && v < shown.height) {
+          const from = (v * shown.width + u) * 4;
+          for (let k = 0; k < 3; ++k) if (png[at + k] !== drawing[from + k]) ++differ;
+        } else if (png[at] < 96 && png[at + 1] < 96 && png[at + 2] < 96) {
+          ++inked; // ticks and axis labels, outside the box
+        }
+      }
+    }
+    return { width: image.width, height: image.height, expected: [region.width * scale, region.height * scale],
+             differ, inked };
+  }, [Buffer.from(bytes).toString("base64"), scale]);
+}
+
+test("saving through the menu writes the form's CSV and SVG and the plot as shown, which it copies too", async () => {
+  const o = await openPage(site);
+  const dir = await mkdtemp(join(tmpdir(), "balistra-page-"));
+  try {
+    const { page, faults } = o;
+    await page.locator("[data-name='cmdcalcular']").click();
+    const golden = new URL("../export/", import.meta.url);
+    await saveThroughMenu(page, "savedata", join(dir, "datos.csv"));
+    assert.ok((await readFile(join(dir, "datos.csv"))).equals(await readFile(new URL("default.csv", golden))));
+    await saveThroughMenu(page, "saveplot", join(dir, "grafica.svg"));
+    assert.ok((await readFile(join(dir, "grafica.svg"))).equals(await readFile(new URL("default.svg", golden))));
+    for (const [name, scale] of [["grafica.png", 1], ["grafica.2x.png", 2]]) {
+      await saveThroughMenu(page, "saveplot", join(dir, name));
+      const png = await checkPng(page, await readFile(join(dir, name)), scale);
+      assert.deepEqual([png.width, png.height], png.expected, name);
+      assert.equal(png.differ, 0, `${name}: the drawing as shown`);
+      assert.ok(png.inked > 500 * scale * scale, `${name}: its ticks and labels (${png.inked} dark pixels)`);
+    }
+    // The picker asked as the desktop's dialog does.
+    const asked = await page.evaluate(() => balistraPicker.asked.map((a) =>
+      [a.suggestedName, a.excludeAcceptAllOption, a.types.map((t) => `${t.description} ${Object.values(t.accept)}`)]));
+    assert.deepEqual(asked[0], ["trayectoria.csv", true, ["Datos CSV (*.csv) .csv"]]);
+    assert.deepEqual(asked[1], ["grafica.png", true, ["Imagen PNG (*.png) .png",
+      "Imagen PNG al doble de tamaño (*.2x.png) .2x.png", "Dibujo SVG (*.svg) .svg"]]);
+    // "Copiar gráfica": the same picture on the clipboard, where the page may write one.
+    await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+    await rightClickPlot(page);
+    await clickItem(page, "copyplot");
+    await page.evaluate(() => balistraScript.saved());
+    const copied = await page.evaluate(async () => {
+      const [item] = await navigator.clipboard.read();
+      const blob = await item.getType("image/png");
+      return [...new Uint8Array(await blob.arrayBuffer())];
+    });
+    const png = await checkPng(page, Uint8Array.from(copied), 1);
+    assert.deepEqual([png.width, png.height, png.differ], [...png.expected, 0]);
+    // A cancelled picker does nothing.
+    await saveThroughMenu(page, "savedata", null);
+    // Without a picker, the browser downloads the file under the suggested name.
+    await page.evaluate(() => { window.showSaveFilePicker = undefined; });
+    await rightClickPlot(page);
+    const [download] = await Promise.all([page.waitForEvent("download"), clickItem(page, "savedata")]);
+    assert.equal(download.suggestedFilename(), "trayectoria.csv");
+    assert.ok((await readFile(await download.path())).equals(await readFile(join(dir, "datos.csv"))));
+    assert.deepEqual((await import("node:fs")).readdirSync(dir).sort(),
+                     ["datos.csv", "grafica.2x.png", "grafica.png", "grafica.svg"]);
+    assert.equal(await page.evaluate(() => document.getElementById("message").open), false);
+    assert.equal(await formFocus(page), "focus=cmdcalcular");
+    assert.equal(await focused(page), "cmdcalcular");
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+    await rm(dir, { recursive: true, force: true });
+  }
+});
+
+test("a write that fails is told once, by the form, and the focus stays", async () => {
+  const o = await openPage(site);
+  const dir = await mkdtemp(join(tmpdir(), "balistra-page-"));
+  try {
+    const { page, faults } = o;
+    const win = new PageWindow(page);
+    await page.locator("[data-name='cmdcalcular']").click();
+    const cases = [
+      ["savedata", join(dir, "no", "datos.csv"), "la carpeta no existe"],
+      ["saveplot", dir, "ese nombre es el de una carpeta"],
+    ];
+    for (const [command, file, reason] of cases) {
+      await saveThroughMenu(page, command, file);
+      await win.answerMessages();
+      assert.equal(await focused(page), "cmdcalcular", file);
+    }
+    assert.deepEqual(win.messages, cases.map(([, file, reason]) =>
+      `Error|No se pudo guardar el archivo «${file}».\r\nMotivo: ${reason}.`));
+    assert.equal(await formFocus(page), "focus=cmdcalcular");
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+    await rm(dir, { recursive: true, force: true });
+  }
+});
+
 test("a phone shows the whole window; a tap is a click; a touch over the plot reads it", async () => {
   const o = await openPage(site, { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3,
                                    hasTouch: true });
@@ -140,6 +365,17 @@ test("a phone shows the whole window; a tap is a click; a touch over the plot re
     const readout = await page.locator("[data-name='lblmouse']").textContent();
     await touch("touchEnd");
     assert.match(readout, /^Posición: 04[34],\d{2,4} {2}, {2}02[67],\d{2,4}$/);
+    // A long press on the plot opens its menu, and is no tap: the focus stays.
+    await touch("touchStart", plot.x + 40, plot.y + 40);
+    await new Promise((done) => setTimeout(done, 800));
+    await touch("touchEnd");
+    assert.equal((await menu(page)).open, true);
+    assert.deepEqual(await offered(page), ["Copiar gráfica", "Guardar gráfica…", "Guardar datos…",
+                                           "Copiar resultados"]);
+    const box = await page.locator("#plot-menu").boundingBox();
+    assert.ok(box.x >= 0 && box.x + box.width <= 360, `the menu fits: ${JSON.stringify(box)}`);
+    assert.equal(await formFocus(page), "focus=cmdcalcular");
+    await page.keyboard.press("Escape");
     assert.deepEqual(faults, []);
   } finally {
     await o.close();

@@ -159,6 +159,119 @@ TEST(WebSession, PointerOverThePlotInPixels) {
     EXPECT_EQ(session.form().c.lblmouse.Caption, "");
 }
 
+// ---------------------------------------------------------------------------------------------
+// The plot menu: what it offers, the bytes it saves, and a write that failed.
+
+TEST(WebSession, PlotMenuOffersWhatTheFormOffers) {
+    Session session;
+    const struct {
+        const char* action;  // a click, or none
+        bool plot, results;  // what is offered after it
+    } steps[] = {
+        {nullptr, false, false},     {"cmdcalcular", true, true}, {"cmdborrar", false, true},
+        {"cmdcalcular", true, true}, {"Check1", true, true},      {"cmdcalcular", false, true},
+    };
+    for (const auto& step : steps) {
+        if (step.action) session.click(step.action);
+        const std::string at = step.action ? step.action : "start";
+        EXPECT_EQ(session.offers("copyplot"), step.plot) << at;
+        EXPECT_EQ(session.offers("saveplot"), step.plot) << at;
+        EXPECT_EQ(session.offers("savedata"), step.plot) << at;
+        EXPECT_EQ(session.offers("copyresults"), step.results) << at;
+    }
+    EXPECT_FALSE(session.offers("Copiar gráfica"));
+}
+
+TEST(WebSession, SavedBytesAreTheFormsAndAPngIsLeftToThePage) {
+    Session session;
+    EXPECT_EQ(session.fileBytes("savedata", "trayectoria.csv"), "");
+    session.click("cmdcalcular");
+    window::Form1& form = session.form();
+    const std::string csv = form.dataCsv();
+    ASSERT_FALSE(csv.empty());
+    EXPECT_EQ(session.fileBytes("savedata", "trayectoria.csv"), csv);
+    EXPECT_EQ(session.fileBytes("saveplot", "grafica.svg"), form.plotSvg());
+    EXPECT_EQ(session.fileBytes("copyresults", "x.csv"), "");
+
+    const struct {
+        const char* command;
+        const char* name;
+        int scale;  // 0: the form's bytes, no picture to paint
+    } names[] = {
+        {"saveplot", "grafica.png", 1},    {"saveplot", "GRAFICA.PNG", 1},
+        {"saveplot", "grafica.2x.png", 2}, {"saveplot", "grafica.2X.PNG", 2},
+        {"saveplot", "grafica.svg", 0},    {"saveplot", "grafica.Png", 0},
+        {"saveplot", "grafica2x.png", 1},  {"savedata", "grafica.png", 0},
+        {"copyplot", "grafica.png", 0},
+    };
+    for (const auto& n : names) {
+        EXPECT_EQ(session.pngScale(n.command, n.name), n.scale) << n.command << " " << n.name;
+        if (n.scale > 0) {
+            EXPECT_EQ(session.fileBytes(n.command, n.name), "") << n.name;
+        }
+    }
+    EXPECT_EQ(session.fileBytes("saveplot", "grafica.Png"), form.plotSvg());
+
+    // Erased: nothing to save any more.
+    session.click("cmdborrar");
+    EXPECT_EQ(session.fileBytes("savedata", "trayectoria.csv"), "");
+    EXPECT_EQ(session.fileBytes("saveplot", "grafica.svg"), "");
+    EXPECT_EQ(session.pngScale("saveplot", "grafica.png"), 0);
+}
+
+TEST(WebSession, AFailedWriteIsToldOnceByTheFormWithItsReason) {
+    const struct {
+        const char* error;  // the DOMException's name
+        const char* reason;
+    } errors[] = {
+        {"NotFoundError", "la carpeta no existe"},
+        {"NotAllowedError", "no hay permiso para escribir en esa carpeta o archivo"},
+        {"NoModificationAllowedError", "no hay permiso para escribir en esa carpeta o archivo"},
+        {"QuotaExceededError", "el disco está lleno"},
+        {"TypeMismatchError", "ese nombre es el de una carpeta"},
+        {"InvalidStateError", "el sistema no pudo escribirlo"},
+        {"", "el sistema no pudo escribirlo"},
+    };
+    for (const auto& e : errors) {
+        Session session;
+        session.click("cmdcalcular");
+        session.sync();
+        session.saveFailed("grafica.png", e.error);
+        const std::string diff = session.sync();
+        EXPECT_EQ(diff,
+                  "{\"messages\":[{\"title\":\"Error\",\"text\":\"No se pudo guardar el "
+                  "archivo «grafica.png».\\u000d\\u000aMotivo: " +
+                      std::string(e.reason) + ".\"}]}")
+            << e.error;
+        EXPECT_EQ(session.form().messagesShown(), 1) << e.error;
+        EXPECT_EQ(session.sync(), "{}");
+    }
+}
+
+TEST(WebSession, PlotMenuCommandsInTheirOrderWithKeysAndFileTypes) {
+    const std::string json = Session::commandsJson();
+    std::size_t at = 0;
+    for (const char* part :
+         {"{\"command\":\"copyplot\",\"caption\":\"Copiar "
+          "gráfica\",\"key\":\"C\",\"separator\":false}",
+          "{\"command\":\"saveplot\",\"caption\":\"Guardar gráfica…\",\"key\":\"S\","
+          "\"separator\":false,\"file\":{\"title\":\"Guardar gráfica\",\"suggestedName\":"
+          "\"grafica.png\",\"types\":[{\"description\":\"Imagen PNG (*.png)\",\"mediaType\":"
+          "\"image/png\",\"ending\":\".png\"},{\"description\":\"Imagen PNG al doble de tamaño "
+          "(*.2x.png)\",\"mediaType\":\"image/png\",\"ending\":\".2x.png\"},{\"description\":"
+          "\"Dibujo SVG (*.svg)\",\"mediaType\":\"image/svg+xml\",\"ending\":\".svg\"}]}}",
+          "{\"command\":\"savedata\",\"caption\":\"Guardar datos…\",\"key\":\"D\","
+          "\"separator\":false,\"file\":{\"title\":\"Guardar datos\",\"suggestedName\":"
+          "\"trayectoria.csv\",\"types\":[{\"description\":\"Datos CSV (*.csv)\",\"mediaType\":"
+          "\"text/csv\",\"ending\":\".csv\"}]}}",
+          "{\"command\":\"copyresults\",\"caption\":\"Copiar resultados\",\"key\":\"R\","
+          "\"separator\":true}"}) {
+        const std::size_t found = json.find(part, at);
+        EXPECT_NE(found, std::string::npos) << part << "\nin " << json;
+        if (found != std::string::npos) at = found;
+    }
+}
+
 TEST(WebSession, Utf16AndCodePointPlaces) {
     // "a", "é" (2 bytes), "€" (3 bytes), "😀" (4 bytes, two UTF-16 units), "b".
     const std::string s = "aé€😀b";

@@ -13,8 +13,52 @@ export async function launchBrowser() {
   return chromium.launch({ executablePath: CHROMIUM, headless: true, args });
 }
 
+// The file dialog of a script: a stand-in for the browser's save picker, put in the
+// page before its own scripts. It answers with the file the script chose
+// (`balistraPicker.choose(FILE)`; none chosen: the picker is cancelled) as a handle
+// named FILE, whose writable writes the bytes to FILE with Node's fs when it is
+// closed, and rejects as the browser does when that fails, with the DOMException
+// Chromium gives for the system's error. `balistraPicker.asked` keeps what each
+// call asked for.
+function standInPicker() {
+  const DOM_ERRORS = {
+    ENOENT: "NotFoundError", ENOTDIR: "NotFoundError", EACCES: "NotAllowedError",
+    EPERM: "NotAllowedError", EROFS: "NotAllowedError", ENOSPC: "QuotaExceededError",
+    EDQUOT: "QuotaExceededError", EISDIR: "TypeMismatchError",
+  };
+  let chosen = null;
+  const asked = [];
+  globalThis.balistraPicker = { choose: (file) => { chosen = file; }, asked };
+  window.showSaveFilePicker = async (options) => {
+    asked.push(options);
+    const name = chosen;
+    chosen = null;
+    if (name === null) throw new DOMException("The user aborted a request.", "AbortError");
+    return {
+      kind: "file",
+      name,
+      async createWritable() {
+        const parts = [];
+        return {
+          async write(data) { parts.push(data); },
+          async abort() { parts.length = 0; },
+          async close() {
+            const bytes = new Uint8Array(await new Blob(parts).arrayBuffer());
+            let binary = "";
+            for (let i = 0; i < bytes.length; i += 0x8000)
+              binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+            const code = await window.balistraWriteChosenFile(name, btoa(binary));
+            if (code) throw new DOMException(`${code}: ${name}`, DOM_ERRORS[code] ?? "InvalidStateError");
+          },
+        };
+      },
+    };
+  };
+}
+
 // Opens the site; every request outside its origin and every console error is kept
-// in `faults`.
+// in `faults`. With `script` the page shows formscript its view (?formscript) and
+// has the stand-in file picker.
 export async function openPage(site, { viewport = { width: 1024, height: 600 }, deviceScaleFactor = 1,
                                        hasTouch = false, script = true } = {}) {
   const { server, url } = await serve(site);
@@ -22,6 +66,17 @@ export async function openPage(site, { viewport = { width: 1024, height: 600 }, 
   const browser = await launchBrowser();
   const context = await browser.newContext({ viewport, deviceScaleFactor, hasTouch,
                                              isMobile: hasTouch });
+  if (script) {
+    await context.exposeFunction("balistraWriteChosenFile", async (file, base64) => {
+      try {
+        await writeFile(file, Buffer.from(base64, "base64"));
+        return "";
+      } catch (e) {
+        return e.code ?? "EIO";
+      }
+    });
+    await context.addInitScript(standInPicker);
+  }
   const page = await context.newPage();
   const faults = [];
   page.on("console", (m) => {
@@ -185,14 +240,19 @@ export class PageWindow {
     await this.page.locator("#window").screenshot({ path: file });
   }
 
-  async exportText(what, file) {
-    const text = await this.page.evaluate((w) => balistraScript.exportText(w), what);
-    if (file && text) await writeFile(file, text);
+  // A command of the plot's menu ("savedata", "saveplot", "copyresults") by its key,
+  // with `file` chosen in the file picker; then the save's end and its message, if
+  // any. The key, not a right click on the plot: the pointer stays where it is, so
+  // the readout of the plot shows what it showed, as the window's own modes leave it.
+  async command(command, file) {
+    const key = await this.page.evaluate(
+      (c) => document.querySelector(`#plot-menu [data-command="${c}"]`).getAttribute("aria-keyshortcuts"),
+      command);
+    await this.page.evaluate((f) => balistraPicker.choose(f), file ?? null);
+    await this.page.keyboard.press(key);
+    await this.page.evaluate(() => balistraScript.saved());
+    await this.page.evaluate(() => balistraPicker.choose(null));
     await this.answerMessages();
-  }
-
-  async exportPlotPng(file) {
-    await this.page.locator("[data-name='Dibu']").screenshot({ path: file });
   }
 
   // caption=, focus=, NAME.FIELD= lines, beeps=, clipboard=, message=: values escaped

@@ -1,0 +1,74 @@
+#include "form/commands.h"
+
+namespace window {
+
+std::string_view caption(PlotCommand command) {
+    switch (command) {
+        case PlotCommand::CopyPlot:
+            return "Copiar gráfica";
+        case PlotCommand::SavePlot:
+            return "Guardar gráfica…";
+        case PlotCommand::SaveData:
+            return "Guardar datos…";
+        case PlotCommand::CopyResults:
+            break;
+    }
+    return "Copiar resultados";
+}
+
+char commandLetter(PlotCommand command) {
+    switch (command) {
+        case PlotCommand::CopyPlot:
+            return 'C';
+        case PlotCommand::SavePlot:
+            return 'S';
+        case PlotCommand::SaveData:
+            return 'D';
+        case PlotCommand::CopyResults:
+            break;
+    }
+    return 'R';
+}
+
+bool separatorBefore(PlotCommand command) {
+    return command == PlotCommand::CopyResults;
+}
+
+const FileType& fileType(FileKind kind) {
+    static const FileType csv{"Datos CSV", "csv", "text/csv", 0};
+    static const FileType png{"Imagen PNG", "png", "image/png", 1};
+    static const FileType png2x{"Imagen PNG al doble de tamaño", "png", "image/png", 2};
+    static const FileType svg{"Dibujo SVG", "svg", "image/svg+xml", 0};
+    switch (kind) {
+        case FileKind::Csv:
+            return csv;
+        case FileKind::Png:
+            return png;
+        case FileKind::Png2x:
+            return png2x;
+        case FileKind::Svg:
+            break;
+    }
+    return svg;
+}
+
+const FileQuestion* fileQuestion(PlotCommand command) {
+    static constexpr FileKind data[] = {FileKind::Csv};
+    static constexpr FileKind pictures[] = {FileKind::Png, FileKind::Png2x, FileKind::Svg};
+    static const FileQuestion saveData{"Guardar datos", data, "trayectoria.csv"};
+    static const FileQuestion savePlot{"Guardar gráfica", pictures, "grafica.png"};
+    switch (command) {
+        case PlotCommand::SaveData:
+            return &saveData;
+        case PlotCommand::SavePlot:
+            return &savePlot;
+        default:
+            return nullptr;
+    }
+}
+
+bool isPngName(std::string_view name) {
+    return name.ends_with(".png") || name.ends_with(".PNG");
+}
+
+}  // namespace window

@@ -1,0 +1,53 @@
+// The plot menu as every binding shows it: its commands in order, their captions and
+// keys, and what a save command asks of a file dialog. The desktop window builds its
+// menu and dialogs from these, the web page its menu and file picker; the form says
+// which command is offered now (Form1::offers) and writes the files.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace window {
+
+// The commands that take out what was calculated, in the menu's order.
+enum class PlotCommand { CopyPlot, SavePlot, SaveData, CopyResults };
+inline constexpr PlotCommand kPlotCommands[] = {PlotCommand::CopyPlot, PlotCommand::SavePlot,
+                                                PlotCommand::SaveData, PlotCommand::CopyResults};
+
+// The menu's caption of a command: "Copiar gráfica", "Guardar gráfica…", "Guardar
+// datos…", "Copiar resultados".
+std::string_view caption(PlotCommand command);
+// The letter of the command's key, which is Ctrl+Shift with it: C, S, D, R. With Ctrl
+// alone those letters are the control characters a box takes (Ctrl+C copies); with
+// Shift they are the window's, from wherever the focus is, and never reach a box.
+char commandLetter(PlotCommand command);
+// Whether the menu draws a separator above the command (the copy of the results,
+// which needs no plot, stands apart).
+bool separatorBefore(PlotCommand command);
+
+// The kinds of file the save commands offer, one filter of the file dialog each.
+enum class FileKind { Csv, Png, Png2x, Svg };
+
+struct FileType {
+    std::string_view description;  // the filter's name: "Imagen PNG"
+    std::string_view ending;       // without the dot: "png"
+    std::string_view mediaType;    // "image/png"
+    int scale;                     // a PNG's size against the plot's; 0 for text
+};
+const FileType& fileType(FileKind kind);
+
+// What a save command asks: the dialog's title, the kinds it offers (the first is
+// chosen at first) and the name it suggests.
+struct FileQuestion {
+    std::string_view title;
+    std::span<const FileKind> kinds;
+    std::string_view suggestedName;
+};
+// The question of "Guardar datos…" and "Guardar gráfica…"; nullptr for a copy.
+const FileQuestion* fileQuestion(PlotCommand command);
+
+// Whether a plot file of this name is a PNG picture (it ends in ".png" or ".PNG");
+// any other is an SVG drawing.
+bool isPngName(std::string_view name);
+
+}  // namespace window

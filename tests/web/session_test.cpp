@@ -241,7 +241,7 @@ TEST(WebSession, AFailedWriteIsToldOnceByTheFormWithItsReason) {
         EXPECT_EQ(diff,
                   "{\"messages\":[{\"title\":\"Error\",\"text\":\"No se pudo guardar el "
                   "archivo «grafica.png».\\u000d\\u000aMotivo: " +
-                      std::string(e.reason) + ".\"}]}")
+                      std::string(e.reason) + ".\",\"state\":{}}]}")
             << e.error;
         EXPECT_EQ(session.form().messagesShown(), 1) << e.error;
         EXPECT_EQ(session.sync(), "{}");

@@ -611,5 +611,3 @@ if (new URLSearchParams(location.search).has("formscript")) {
   };
 }
 document.documentElement.dataset.ready = "1";
-// The window's first frame drawn, plot and all: a mark for the page benchmark.
-requestAnimationFrame(() => setTimeout(() => performance.mark("balistra:window-drawn"), 0));

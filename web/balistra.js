@@ -1,11 +1,15 @@
 // The web binding: the window as a page. One element per row of the core's layout
-// table, every raw user action fed into the form, and after each action the
-// elements brought in line with what the form says changed (core: web/exports.cpp,
-// src/web/session.h). Nothing is decided here: no number is read, no key filtered,
-// no focus moved but where the form has it.
+// table (written into the page at build time by render_window.mjs, so the window is
+// drawn while the module loads), every raw user action fed into the form, and after
+// each action the elements brought in line with what the form says changed (core:
+// web/exports.cpp, src/web/session.h). Nothing is decided here: no number is read,
+// no key filtered, no focus moved but where the form has it.
 import createCore from "./core.mjs";
 
-const core = await createCore();
+// The module is fetched and compiled while the page takes its elements; the window
+// stays inert (no focus, no input) until the form is ready behind it.
+const loading = createCore();
+let core = null;
 
 // --- Calls into the core ------------------------------------------------------------
 
@@ -45,134 +49,24 @@ const form = {
   sync: () => JSON.parse(text(core._bal_sync())),
 };
 
-// --- Building the window from the layout table ---------------------------------------
+// --- The window's elements, as the page has them ------------------------------------
 
-const layout = JSON.parse(text(core._bal_layout()));
 const frameEl = document.getElementById("frame");
 const windowEl = document.getElementById("window");
 const captionEl = document.getElementById("caption");
 const stage = document.getElementById("stage");
 const dialog = document.getElementById("message");
-const entries = new Map(); // name -> { item, el, input, ... }
-let plotCanvas = null;
-
-function place(el, item, sized) {
-  el.style.left = `${item.left}px`;
-  el.style.top = `${item.top}px`;
-  if (sized) {
-    el.style.width = `${item.width}px`;
-    el.style.height = `${item.height}px`;
-  } else {
-    el.style.minHeight = `${item.height}px`;
-  }
-}
-
-function captionWithKey(el, caption, accessKey) {
-  if (accessKey === undefined) {
-    el.textContent = caption;
-    return;
-  }
-  const key = document.createElement("span");
-  key.className = "key";
-  key.textContent = caption.slice(accessKey, accessKey + 1);
-  el.append(caption.slice(0, accessKey), key, caption.slice(accessKey + 1));
-}
-
-function build() {
-  windowEl.style.width = `${layout.width}px`;
-  windowEl.style.height = `${layout.height}px`;
-  const frames = new Map();
-  for (const item of layout.items) {
-    const parent = item.container ? frames.get(item.container) : windowEl;
-    let el;
-    let input = null;
-    switch (item.kind) {
-      case "line":
-        el = document.createElement("div");
-        el.className = "line";
-        el.dataset.line = item.name;
-        el.setAttribute("aria-hidden", "true");
-        place(el, item, true);
-        parent.append(el);
-        continue;
-      case "label": {
-        el = document.createElement("div");
-        el.className = "label";
-        if (item.sizing === "auto" || item.autoSize) el.classList.add("auto");
-        if (item.wordWrap) el.classList.add("wrap");
-        if (item.align !== "left") el.classList.add(item.align);
-        if (item.border) el.classList.add("readout");
-        if (item.font !== "default") el.classList.add(`font-${item.font}`);
-        place(el, item, !item.autoSize || item.border);
-        if (item.autoSize) el.style.minHeight = "";
-        el.textContent = item.caption;
-        if (item.border) el.setAttribute("aria-live", "polite");
-        break;
-      }
-      case "textbox":
-        el = input = document.createElement("input");
-        el.type = "text";
-        el.className = `textbox ${item.align}`;
-        el.readOnly = item.locked;
-        el.spellcheck = false;
-        el.autocomplete = "off";
-        el.setAttribute("autocapitalize", "off");
-        el.setAttribute("autocorrect", "off");
-        place(el, item, true);
-        break;
-      case "button":
-        el = input = document.createElement("button");
-        el.type = "button";
-        el.className = "command";
-        captionWithKey(el, item.caption, item.accessKey);
-        if (item.accessKey !== undefined)
-          el.setAttribute("aria-keyshortcuts", `Alt+${item.caption[item.accessKey].toUpperCase()}`);
-        place(el, item, true);
-        break;
-      case "option":
-      case "checkbox": {
-        el = document.createElement("label");
-        el.className = "choice";
-        input = document.createElement("input");
-        input.type = item.kind === "option" ? "radio" : "checkbox";
-        const caption = document.createElement("span");
-        caption.textContent = item.caption;
-        el.append(input, caption);
-        if (!item.accessibleName) input.setAttribute("aria-label", item.caption);
-        place(el, item, true);
-        break;
-      }
-      case "frame":
-        el = document.createElement("fieldset");
-        el.className = "frame";
-        frames.set(item.name, el);
-        place(el, item, true);
-        break;
-      case "picture": {
-        el = document.createElement("div");
-        el.className = "plotbox";
-        input = plotCanvas = document.createElement("canvas");
-        input.width = 309;
-        input.height = 221;
-        input.setAttribute("role", "img");
-        el.append(input);
-        place(el, item, true);
-        break;
-      }
-      default:
-        continue;
-    }
-    el.dataset.name = item.name;
-    if (input && input !== el) input.dataset.name = item.name;
-    if (item.accessibleName) (input ?? el).setAttribute("aria-label", item.accessibleName);
-    if (input) input.tabIndex = item.tabIndex >= 0 ? 0 : -1;
-    // Labels lie beneath the boxes, buttons, frames and the plot box.
-    el.style.zIndex = item.kind === "label" ? "0" : "1";
-    parent.append(el);
-    entries.set(item.name, {
-      item, el, input, shownText: "", shownSel: [0, 0], enabled: true, held: false,
-    });
-  }
+const plotCanvas = windowEl.querySelector("[data-kind='picture'] canvas");
+// name -> { name, kind, el, input, ... }: el the control's element, input the part
+// that takes the focus (the element itself for a box or a button).
+const entries = new Map();
+const INNER = { option: "input", checkbox: "input", picture: "canvas" };
+for (const el of windowEl.querySelectorAll("[data-kind]")) {
+  const { name, kind } = el.dataset;
+  const input = kind === "textbox" || kind === "button" ? el
+    : INNER[kind] ? el.querySelector(INNER[kind]) : null;
+  entries.set(name, { name, kind, el, input, shownText: "", shownSel: [0, 0], enabled: true,
+                      held: false });
 }
 
 // --- From the form to the elements --------------------------------------------------
@@ -193,7 +87,7 @@ function showSelection(entry) {
 function showEnabled(entry) {
   const { el, input, enabled, held } = entry;
   const usable = enabled || held;
-  if (entry.item.kind === "frame") el.disabled = !usable;
+  if (entry.kind === "frame") el.disabled = !usable;
   else if (input && input !== plotCanvas) input.disabled = !usable;
   el.classList.toggle("held", held);
   el.classList.toggle("disabled", !enabled);
@@ -201,7 +95,7 @@ function showEnabled(entry) {
 }
 
 function apply(diff) {
-  if ("caption" in diff) {
+  if ("caption" in diff && captionEl.textContent !== diff.caption) {
     document.title = diff.caption;
     captionEl.textContent = diff.caption;
   }
@@ -212,7 +106,8 @@ function apply(diff) {
       entry.shownText = change.text;
       if (entry.input.value !== change.text) entry.input.value = change.text;
     }
-    if ("caption" in change) entry.el.textContent = change.caption;
+    if ("caption" in change && entry.el.textContent !== change.caption)
+      entry.el.textContent = change.caption;
     if ("value" in change) entry.input.checked = change.value === 1;
     if ("enabled" in change) entry.enabled = change.enabled === 1;
     if ("held" in change) entry.held = change.held === 1;
@@ -226,7 +121,7 @@ function apply(diff) {
   const wanted = entries.get(focusName)?.input;
   if (wanted && document.activeElement !== wanted && !dialog.open) {
     wanted.focus({ preventScroll: true });
-    if (entries.get(focusName).item.kind === "textbox") showSelection(entries.get(focusName));
+    if (entries.get(focusName).kind === "textbox") showSelection(entries.get(focusName));
   }
   if ("plot" in diff) paintPlot();
   if ("beeps" in diff) {
@@ -258,20 +153,13 @@ function paintPlot() {
   core._bal_set_ratio(ratio);
   const w = core._bal_plot_width();
   const h = core._bal_plot_height();
-  const at = core._bal_plot_pixels() >> 2;
-  const pixels = core.HEAPU32.subarray(at, at + w * h);
+  const at = core._bal_plot_rgba(); // R, G, B, A bytes, as ImageData holds them
   if (plotCanvas.width !== w || plotCanvas.height !== h) {
     plotCanvas.width = w;
     plotCanvas.height = h;
   }
-  const ctx = plotCanvas.getContext("2d", { alpha: false });
-  const image = ctx.createImageData(w, h);
-  const out = new Uint32Array(image.data.buffer);
-  for (let i = 0; i < out.length; ++i) {
-    const p = pixels[i]; // 0x00RRGGBB; ImageData is R, G, B, A in memory
-    out[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff);
-  }
-  ctx.putImageData(image, 0, 0);
+  const image = new ImageData(new Uint8ClampedArray(core.HEAPU8.buffer, at, w * h * 4), w, h);
+  plotCanvas.getContext("2d", { alpha: false }).putImageData(image, 0, 0);
 }
 
 // The system beep: a short tone.
@@ -321,15 +209,15 @@ let composing = false;
 // chosen by a double click) goes back to the form.
 function handBack() {
   const entry = entryOf(document.activeElement);
-  if (!entry || entry.item.kind !== "textbox" || entry.item.name !== focusName || composing) return;
+  if (!entry || entry.kind !== "textbox" || entry.name !== focusName || composing) return;
   const input = entry.input;
   const sel = [input.selectionStart ?? 0, input.selectionEnd ?? 0];
   if (input.value !== entry.shownText) {
-    form.edited(entry.item.name, input.value, sel[0], sel[1]);
+    form.edited(entry.name, input.value, sel[0], sel[1]);
     entry.shownText = input.value;
     entry.shownSel = sel;
   } else if (sel[0] !== entry.shownSel[0] || sel[1] !== entry.shownSel[1]) {
-    form.select(entry.item.name, sel[0], sel[1]);
+    form.select(entry.name, sel[0], sel[1]);
     entry.shownSel = sel;
   }
 }
@@ -347,7 +235,7 @@ function onKeyDown(e) {
   const key = e.key;
   const single = [...key].length === 1;
   const entry = focusedEntry();
-  const inBox = entry?.item.kind === "textbox" && document.activeElement === entry.input;
+  const inBox = entry?.kind === "textbox" && document.activeElement === entry.input;
   if (key === "Tab" && !e.ctrlKey && !e.altKey) {
     e.preventDefault();
     act(() => form.tab(!e.shiftKey));
@@ -399,7 +287,7 @@ function onKeyDown(e) {
     act(() => {});
     return;
   }
-  if (key in ARROWS && entry?.item.kind === "option") {
+  if (key in ARROWS && entry?.kind === "option") {
     e.preventDefault();
     act(() => form.arrow(ARROWS[key]));
     return;
@@ -417,7 +305,7 @@ function onKeyUp(e) {
 // or deleted by a key the box handles itself (handed back).
 function onBeforeInput(e) {
   const entry = entryOf(e.target);
-  if (!entry || entry.item.kind !== "textbox") return;
+  if (!entry || entry.kind !== "textbox") return;
   switch (e.inputType) {
     case "insertText":
     case "insertReplacementText": {
@@ -461,27 +349,27 @@ function onCompositionEnd(e) {
 function onPaste(e) {
   const entry = entryOf(e.target);
   e.preventDefault();
-  if (!entry || entry.item.kind !== "textbox") return;
+  if (!entry || entry.kind !== "textbox") return;
   const pasted = e.clipboardData?.getData("text/plain") ?? "";
   act(() => {
     form.setClipboard(pasted);
-    form.edit(entry.item.name, "paste");
+    form.edit(entry.name, "paste");
   });
 }
 
 function onCopyOrCut(e) {
   const entry = entryOf(e.target);
-  if (!entry || entry.item.kind !== "textbox") return;
+  if (!entry || entry.kind !== "textbox") return;
   e.preventDefault();
-  act(() => form.edit(entry.item.name, e.type));
+  act(() => form.edit(entry.name, e.type));
   e.clipboardData?.setData("text/plain", clipboard);
 }
 
 function onMouseDown(e) {
   if (dialog.open) return;
   const entry = entryOf(e.target);
-  const name = entry ? entry.item.name : "FORM1";
-  const isBox = entry?.item.kind === "textbox";
+  const name = entry ? entry.name : "FORM1";
+  const isBox = entry?.kind === "textbox";
   if (e.button === 2 && isBox) {
     // The box takes the focus for its menu; the selection of a box that has it stays.
     if (focusName !== name) act(() => form.click(name));
@@ -503,7 +391,7 @@ function onClick(e) {
   // The form has done what a click does; a check box or option button must not
   // toggle by itself.
   if (entryOf(e.target) && e.target !== document.getElementById("message-ok")) {
-    const kind = entryOf(e.target).item.kind;
+    const kind = entryOf(e.target).kind;
     if (kind === "option" || kind === "checkbox") e.preventDefault();
   }
 }
@@ -511,14 +399,14 @@ function onClick(e) {
 function onPointerMove(e) {
   if (dialog.open) return;
   const entry = entryOf(e.target);
-  if (entry?.item.kind === "picture") {
+  if (entry?.kind === "picture") {
     const r = plotCanvas.getBoundingClientRect();
     const x = ((e.clientX - r.left) / r.width) * 309;
     const y = ((e.clientY - r.top) / r.height) * 221;
     act(() => form.move("Dibu", x, y));
     return;
   }
-  act(() => form.move(entry ? entry.item.name : "FORM1", 0, 0));
+  act(() => form.move(entry ? entry.name : "FORM1", 0, 0));
 }
 
 // The focus moved by something other than the form (an assistive technology, the
@@ -526,8 +414,8 @@ function onPointerMove(e) {
 function onFocusIn(e) {
   if (dialog.open) return;
   const entry = entryOf(e.target);
-  if (!entry || entry.item.name === focusName) return;
-  act(() => call(core._bal_give_focus, entry.item.name));
+  if (!entry || entry.name === focusName) return;
+  act(() => call(core._bal_give_focus, entry.name));
 }
 
 // --- The window scales as a whole to fit a narrow screen ----------------------------
@@ -542,16 +430,18 @@ function fit() {
   frameEl.style.transform = scale < 1 ? `scale(${scale})` : "";
   stage.style.width = `${Math.ceil(width * scale)}px`;
   stage.style.height = `${Math.ceil(height * scale)}px`;
-  if (scale !== before) paintPlot();
+  if (scale !== before && core) paintPlot();
 }
 
 // --- Start ---------------------------------------------------------------------------
 
-build();
-refresh();
+// The window's scale first, so that a narrow screen shows the window scaled while the
+// module loads.
 fit();
-paintPlot();
 window.addEventListener("resize", fit);
+core = await loading;
+frameEl.inert = false;
+refresh(); // the first sync says everything, and paints the plot
 matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener?.("change", paintPlot);
 document.addEventListener("keydown", onKeyDown, true);
 document.addEventListener("keyup", onKeyUp, true);

@@ -89,9 +89,6 @@ EMSCRIPTEN_KEEPALIVE void bal_free(char* p) {
     std::free(p);
 }
 
-EMSCRIPTEN_KEEPALIVE const char* bal_layout() {
-    return give(window::web::Session::layoutJson());
-}
 EMSCRIPTEN_KEEPALIVE const char* bal_sync() {
     return give(session().sync());
 }
@@ -145,8 +142,8 @@ EMSCRIPTEN_KEEPALIVE void bal_set_clipboard(const char* text) {
 EMSCRIPTEN_KEEPALIVE void bal_set_ratio(double ratio) {
     session().setDeviceRatio(ratio);
 }
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* bal_plot_pixels() {
-    return session().plotPixels();
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* bal_plot_rgba() {
+    return session().plotRgba();
 }
 EMSCRIPTEN_KEEPALIVE int bal_plot_width() {
     return session().plotWidth();

@@ -396,6 +396,22 @@ int Session::plotWidth() const {
     return s.deviceImage().empty() ? plot::Surface::kImageWidth : s.deviceWidth();
 }
 
+const std::uint8_t* Session::plotRgba() {
+    const std::uint32_t* pixels = plotPixels();
+    const std::size_t count =
+        static_cast<std::size_t>(plotWidth()) * static_cast<std::size_t>(plotHeight());
+    rgba_.resize(count * 4);
+    std::uint8_t* out = rgba_.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels[i];
+        out[4 * i] = static_cast<std::uint8_t>(p >> 16);
+        out[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+        out[4 * i + 2] = static_cast<std::uint8_t>(p);
+        out[4 * i + 3] = 255;
+    }
+    return out;
+}
+
 int Session::plotHeight() const {
     const plot::Surface& s = form_.dibu;
     return s.deviceImage().empty() ? plot::Surface::kImageHeight : s.deviceHeight();

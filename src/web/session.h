@@ -1,7 +1,8 @@
 // The web binding's side in the core: one window's form for a page to show.
 //
-// A page (web/balistra.js) builds one element per row of the layout table
-// (`layoutJson`), feeds every raw user action into the form through the methods
+// A page (web/balistra.js) has one element per row of the layout table
+// (`layoutJson`, written into the page at build time with the state of the first
+// `sync`), feeds every raw user action into the form through the methods
 // below, which name controls by their full names, and after each action asks
 // `sync` what changed and brings its elements in line, exactly as the Qt binding
 // does with its widgets. The page decides nothing: no number is read, no focus
@@ -77,6 +78,9 @@ class Session : private Services {
     const std::uint32_t* plotPixels() const;
     int plotWidth() const;
     int plotHeight() const;
+    // The same pixels as bytes R, G, B and 255, row by row, as a page's image takes
+    // them; valid until the next call.
+    const std::uint8_t* plotRgba();
     std::string clipboard() { return clipboardText(); }
     // What the browser's clipboard held when the user pasted through it.
     void setClipboard(std::string_view text) { setClipboardText(text); }
@@ -105,6 +109,7 @@ class Session : private Services {
     int beeps_ = 0, shownBeeps_ = -1;
     std::string shownClipboard_;
     std::vector<std::pair<std::string, std::string>> messages_;  // not yet sent
+    std::vector<std::uint8_t> rgba_;
 };
 
 // UTF-16 index of the code point `n` of a UTF-8 text, and back.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls/layout.h"
+#include "plot/surface.h"
 #include "web/session.h"
 
 namespace {
@@ -105,6 +106,33 @@ TEST(WebSession, PointerOverThePlotInPixels) {
     EXPECT_EQ(session.form().c.lblmouse.Caption, "Posición: 010,50  ,  049,9332");
     session.mouseMove("FORM1", 0, 0);
     EXPECT_EQ(session.form().c.lblmouse.Caption, "");
+}
+
+TEST(WebSession, PlotAsImageBytesAtEachRatio) {
+    Session session;
+    session.click("cmdcalcular");
+    for (const double ratio : {1.0, 2.0}) {
+        session.setDeviceRatio(ratio);
+        const std::size_t count = static_cast<std::size_t>(session.plotWidth()) *
+                                  static_cast<std::size_t>(session.plotHeight());
+        EXPECT_EQ(session.plotWidth(), static_cast<int>(plot::Surface::kImageWidth * ratio));
+        const std::uint32_t* pixels = session.plotPixels();
+        const std::uint8_t* bytes = session.plotRgba();
+        std::size_t red = 0, black = 0, white = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t* b = bytes + 4 * i;
+            ASSERT_EQ((std::uint32_t{b[0]} << 16) | (std::uint32_t{b[1]} << 8) | b[2], pixels[i])
+                << "pixel " << i << " at ratio " << ratio;
+            ASSERT_EQ(b[3], 255);
+            red += b[0] == 255 && b[1] == 0 && b[2] == 0;
+            black += b[0] == 0 && b[1] == 0 && b[2] == 0;
+            white += b[0] == 255 && b[1] == 255 && b[2] == 255;
+        }
+        // The trace's colours in their places: red near the top, black, the background.
+        EXPECT_GT(red, 0u);
+        EXPECT_GT(black, 0u);
+        EXPECT_EQ(red + black + white, count);
+    }
 }
 
 TEST(WebSession, Utf16AndCodePointPlaces) {

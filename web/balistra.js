@@ -159,6 +159,7 @@ function paintPlot() {
     plotCanvas.height = h;
   }
   const image = new ImageData(new Uint8ClampedArray(core.HEAPU8.buffer, at, w * h * 4), w, h);
+  // Opaque: made at the first paint (an opaque canvas is black until painted).
   plotCanvas.getContext("2d", { alpha: false }).putImageData(image, 0, 0);
 }
 

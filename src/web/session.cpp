@@ -1,6 +1,7 @@
 #include "web/session.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <optional>
 
@@ -400,16 +401,15 @@ const std::uint8_t* Session::plotRgba() {
     const std::uint32_t* pixels = plotPixels();
     const std::size_t count =
         static_cast<std::size_t>(plotWidth()) * static_cast<std::size_t>(plotHeight());
-    rgba_.resize(count * 4);
-    std::uint8_t* out = rgba_.data();
+    rgba_.resize(count);
+    // A word a pixel, its bytes R, G, B, 255 in memory whatever the byte order.
+    constexpr bool little = std::endian::native == std::endian::little;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t p = pixels[i];
-        out[4 * i] = static_cast<std::uint8_t>(p >> 16);
-        out[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
-        out[4 * i + 2] = static_cast<std::uint8_t>(p);
-        out[4 * i + 3] = 255;
+        const std::uint32_t p = pixels[i];  // 0x00RRGGBB
+        const std::uint32_t r = (p >> 16) & 0xFFu, g = (p >> 8) & 0xFFu, b = p & 0xFFu;
+        rgba_[i] = little ? r | g << 8 | b << 16 | 0xFF000000u : r << 24 | g << 16 | b << 8 | 0xFFu;
     }
-    return out;
+    return reinterpret_cast<const std::uint8_t*>(rgba_.data());
 }
 
 int Session::plotHeight() const {

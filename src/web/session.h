@@ -109,7 +109,7 @@ class Session : private Services {
     int beeps_ = 0, shownBeeps_ = -1;
     std::string shownClipboard_;
     std::vector<std::pair<std::string, std::string>> messages_;  // not yet sent
-    std::vector<std::uint8_t> rgba_;
+    std::vector<std::uint32_t> rgba_;                            // plotRgba's pixels
 };
 
 // UTF-16 index of the code point `n` of a UTF-8 text, and back.

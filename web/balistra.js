@@ -5,10 +5,17 @@
 // web/exports.cpp, src/web/session.h). Nothing is decided here: no number is read,
 // no key filtered, no focus moved but where the form has it.
 import createCore from "./core.mjs";
+import { compiled } from "./compile.mjs";
 
-// The module is fetched and compiled while the page takes its elements; the window
-// stays inert (no focus, no input) until the form is ready behind it.
-const loading = createCore();
+// The WebAssembly module has been compiling since the page named it (compile.mjs); it
+// is instantiated while the page takes its elements. The window stays inert (no
+// focus, no input) until the form is ready behind it.
+const loading = createCore({
+  instantiateWasm(imports, receive) {
+    compiled.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance));
+    return {};
+  },
+});
 let core = null;
 
 // --- Calls into the core ------------------------------------------------------------

@@ -2,8 +2,9 @@
 //   node bench/web/page_bench.mjs SITE [NATIVE_BENCH_CORE]
 // Prints each figure with its goal; times are medians of several runs in the
 // system's headless Chromium. The start-up and the trace are ratios against a
-// reference measured in the same run: a static page of the same positioned
-// elements without WebAssembly, and the native trace (build/bench/bench_core).
+// reference measured in the same run: a static page of the same window without
+// WebAssembly (the page's own markup as shown once ready, its scripts left out), and
+// the native trace (build/bench/bench_core).
 import { gzipSync } from "node:zlib";
 import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync,
          writeFileSync } from "node:fs";

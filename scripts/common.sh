@@ -11,7 +11,7 @@ BUILD="$ROOT/build"  # the default preset's folder; see CMakePresets.json
 PACKAGES=(
     g++ cmake ninja-build pkg-config
     libfmt-dev libfast-float-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev googletest
     qt6-base-dev libgl-dev
     xvfb xauth fonts-liberation2
     desktop-file-utils appstream dpkg-dev

@@ -1,13 +1,24 @@
 // The web binding: the window as a page. One element per row of the core's layout
-// table, every raw user action fed into the form, and after each action the
-// elements brought in line with what the form says changed (core: web/exports.cpp,
-// src/web/session.h). Nothing is decided here: no number is read, no key filtered,
-// no focus moved but where the form has it. The plot's menu offers what the form
-// offers, and the files it saves hold the form's bytes (the PNG is the plot painted
-// as the page shows it); a file that cannot be written is told by the form.
+// table (written into the page at build time by render_window.mjs, so the window is
+// drawn while the module loads), every raw user action fed into the form, and after
+// each action the elements brought in line with what the form says changed (core:
+// web/exports.cpp, src/web/session.h). Nothing is decided here: no number is read,
+// no key filtered, no focus moved but where the form has it. The plot's menu offers
+// what the form offers, and the files it saves hold the form's bytes (the PNG is the
+// plot painted as the page shows it); a file that cannot be written is told by the form.
 import createCore from "./core.mjs";
+import { compiled } from "./compile.mjs";
 
-const core = await createCore();
+// The WebAssembly module has been compiling since the page named it (compile.mjs); it
+// is instantiated while the page takes its elements. The window stays inert (no
+// focus, no input) until the form is ready behind it.
+const loading = createCore({
+  instantiateWasm(imports, receive) {
+    compiled.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance));
+    return {};
+  },
+});
+let core = null;
 
 // --- Calls into the core ------------------------------------------------------------
 
@@ -57,136 +68,30 @@ const form = {
   saveFailed: (name, error) => call(core._bal_save_failed, name, error),
 };
 
-// --- Building the window from the layout table ---------------------------------------
+// --- The window's elements, as the page has them ------------------------------------
 
-const layout = JSON.parse(text(core._bal_layout()));
-const commands = JSON.parse(text(core._bal_commands()));
 const frameEl = document.getElementById("frame");
 const windowEl = document.getElementById("window");
 const captionEl = document.getElementById("caption");
 const stage = document.getElementById("stage");
 const dialog = document.getElementById("message");
 const menuEl = document.getElementById("plot-menu");
-const entries = new Map(); // name -> { item, el, input, ... }
-let plotCanvas = null;
-
-function place(el, item, sized) {
-  el.style.left = `${item.left}px`;
-  el.style.top = `${item.top}px`;
-  if (sized) {
-    el.style.width = `${item.width}px`;
-    el.style.height = `${item.height}px`;
-  } else {
-    el.style.minHeight = `${item.height}px`;
-  }
-}
-
-function captionWithKey(el, caption, accessKey) {
-  if (accessKey === undefined) {
-    el.textContent = caption;
-    return;
-  }
-  const key = document.createElement("span");
-  key.className = "key";
-  key.textContent = caption.slice(accessKey, accessKey + 1);
-  el.append(caption.slice(0, accessKey), key, caption.slice(accessKey + 1));
-}
-
-function build() {
-  windowEl.style.width = `${layout.width}px`;
-  windowEl.style.height = `${layout.height}px`;
-  const frames = new Map();
-  for (const item of layout.items) {
-    const parent = item.container ? frames.get(item.container) : windowEl;
-    let el;
-    let input = null;
-    switch (item.kind) {
-      case "line":
-        el = document.createElement("div");
-        el.className = "line";
-        el.dataset.line = item.name;
-        el.setAttribute("aria-hidden", "true");
-        place(el, item, true);
-        parent.append(el);
-        continue;
-      case "label": {
-        el = document.createElement("div");
-        el.className = "label";
-        if (item.sizing === "auto" || item.autoSize) el.classList.add("auto");
-        if (item.wordWrap) el.classList.add("wrap");
-        if (item.align !== "left") el.classList.add(item.align);
-        if (item.border) el.classList.add("readout");
-        if (item.font !== "default") el.classList.add(`font-${item.font}`);
-        place(el, item, !item.autoSize || item.border);
-        if (item.autoSize) el.style.minHeight = "";
-        el.textContent = item.caption;
-        if (item.border) el.setAttribute("aria-live", "polite");
-        break;
-      }
-      case "textbox":
-        el = input = document.createElement("input");
-        el.type = "text";
-        el.className = `textbox ${item.align}`;
-        el.readOnly = item.locked;
-        el.spellcheck = false;
-        el.autocomplete = "off";
-        el.setAttribute("autocapitalize", "off");
-        el.setAttribute("autocorrect", "off");
-        place(el, item, true);
-        break;
-      case "button":
-        el = input = document.createElement("button");
-        el.type = "button";
-        el.className = "command";
-        captionWithKey(el, item.caption, item.accessKey);
-        if (item.accessKey !== undefined)
-          el.setAttribute("aria-keyshortcuts", `Alt+${item.caption[item.accessKey].toUpperCase()}`);
-        place(el, item, true);
-        break;
-      case "option":
-      case "checkbox": {
-        el = document.createElement("label");
-        el.className = "choice";
-        input = document.createElement("input");
-        input.type = item.kind === "option" ? "radio" : "checkbox";
-        const caption = document.createElement("span");
-        caption.textContent = item.caption;
-        el.append(input, caption);
-        if (!item.accessibleName) input.setAttribute("aria-label", item.caption);
-        place(el, item, true);
-        break;
-      }
-      case "frame":
-        el = document.createElement("fieldset");
-        el.className = "frame";
-        frames.set(item.name, el);
-        place(el, item, true);
-        break;
-      case "picture": {
-        el = document.createElement("div");
-        el.className = "plotbox";
-        input = plotCanvas = document.createElement("canvas");
-        input.width = 309;
-        input.height = 221;
-        input.setAttribute("role", "img");
-        el.append(input);
-        place(el, item, true);
-        break;
-      }
-      default:
-        continue;
-    }
-    el.dataset.name = item.name;
-    if (input && input !== el) input.dataset.name = item.name;
-    if (item.accessibleName) (input ?? el).setAttribute("aria-label", item.accessibleName);
-    if (input) input.tabIndex = item.tabIndex >= 0 ? 0 : -1;
-    // Labels lie beneath the boxes, buttons, frames and the plot box.
-    el.style.zIndex = item.kind === "label" ? "0" : "1";
-    parent.append(el);
-    entries.set(item.name, {
-      item, el, input, shownText: "", shownSel: [0, 0], enabled: true, held: false,
-    });
-  }
+let commands = []; // the plot menu's, from the core once it is ready
+let layout = null;
+// The core's layout table, read the first time a picture of the plot is made (the
+// elements themselves were written from it when the page was built).
+const layoutTable = () => (layout ??= JSON.parse(text(core._bal_layout())));
+const plotCanvas = windowEl.querySelector("[data-kind='picture'] canvas");
+// name -> { name, kind, el, input, ... }: el the control's element, input the part
+// that takes the focus (the element itself for a box or a button).
+const entries = new Map();
+const INNER = { option: "input", checkbox: "input", picture: "canvas" };
+for (const el of windowEl.querySelectorAll("[data-kind]")) {
+  const { name, kind } = el.dataset;
+  const input = kind === "textbox" || kind === "button" ? el
+    : INNER[kind] ? el.querySelector(INNER[kind]) : null;
+  entries.set(name, { name, kind, el, input, shownText: "", shownSel: [0, 0], enabled: true,
+                      held: false });
 }
 
 // --- From the form to the elements --------------------------------------------------
@@ -210,7 +115,7 @@ function showSelection(entry) {
 function showEnabled(entry) {
   const { el, input, enabled, held } = entry;
   const usable = enabled || held;
-  if (entry.item.kind === "frame") el.disabled = !usable;
+  if (entry.kind === "frame") el.disabled = !usable;
   else if (input && input !== plotCanvas) input.disabled = !usable;
   el.classList.toggle("held", held);
   el.classList.toggle("disabled", !enabled);
@@ -237,7 +142,7 @@ function showSteps() {
 }
 
 function show(diff, picture) {
-  if ("caption" in diff) {
+  if ("caption" in diff && captionEl.textContent !== diff.caption) {
     document.title = diff.caption;
     captionEl.textContent = diff.caption;
   }
@@ -248,7 +153,8 @@ function show(diff, picture) {
       entry.shownText = change.text;
       if (entry.input.value !== change.text) entry.input.value = change.text;
     }
-    if ("caption" in change) entry.el.textContent = change.caption;
+    if ("caption" in change && entry.el.textContent !== change.caption)
+      entry.el.textContent = change.caption;
     if ("value" in change) entry.input.checked = change.value === 1;
     if ("enabled" in change) entry.enabled = change.enabled === 1;
     if ("held" in change) entry.held = change.held === 1;
@@ -262,7 +168,7 @@ function show(diff, picture) {
   const wanted = entries.get(focusName)?.input;
   if (wanted && document.activeElement !== wanted && !dialog.open && menuEl.hidden) {
     wanted.focus({ preventScroll: true });
-    if (entries.get(focusName).item.kind === "textbox") showSelection(entries.get(focusName));
+    if (entries.get(focusName).kind === "textbox") showSelection(entries.get(focusName));
   }
   if ("plot" in diff) {
     if (picture) paintPicture(picture);
@@ -291,25 +197,20 @@ function act(action) {
 function paintPlot() {
   const ratio = (window.devicePixelRatio || 1) * scale;
   core._bal_set_ratio(ratio);
-  paintPicture(picture(core._bal_plot_pixels(), core._bal_plot_width(), core._bal_plot_height()));
+  const w = core._bal_plot_width();
+  const h = core._bal_plot_height();
+  const at = core._bal_plot_rgba(); // R, G, B, A bytes, as ImageData holds them
+  paintPicture(new ImageData(new Uint8ClampedArray(core.HEAPU8.buffer, at, w * h * 4), w, h));
 }
 
+// The plot behind message `i` of the last sync, copied: the core keeps it only until
+// the next sync.
 function messagePicture(i) {
-  const p = core._bal_message_plot_pixels(i);
-  return p ? picture(p, core._bal_message_plot_width(i), core._bal_message_plot_height(i)) : null;
-}
-
-// Pixels 0x00RRGGBB of the core's memory, as image data to paint.
-function picture(address, w, h) {
-  const at = address >> 2;
-  const pixels = core.HEAPU32.subarray(at, at + w * h);
-  const image = new ImageData(w, h);
-  const out = new Uint32Array(image.data.buffer);
-  for (let i = 0; i < out.length; ++i) {
-    const p = pixels[i]; // ImageData is R, G, B, A in memory
-    out[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff);
-  }
-  return image;
+  const at = core._bal_message_plot_rgba(i);
+  if (!at) return null;
+  const w = core._bal_message_plot_width(i);
+  const h = core._bal_message_plot_height(i);
+  return new ImageData(core.HEAPU8.slice(at, at + w * h * 4), w, h);
 }
 
 function paintPicture(image) {
@@ -318,6 +219,7 @@ function paintPicture(image) {
     plotCanvas.width = w;
     plotCanvas.height = h;
   }
+  // Opaque: made at the first paint (an opaque canvas is black until painted).
   plotCanvas.getContext("2d", { alpha: false }).putImageData(image, 0, 0);
 }
 
@@ -367,15 +269,15 @@ let composing = false;
 // chosen by a double click) goes back to the form.
 function handBack() {
   const entry = entryOf(document.activeElement);
-  if (!entry || entry.item.kind !== "textbox" || entry.item.name !== focusName || composing) return;
+  if (!entry || entry.kind !== "textbox" || entry.name !== focusName || composing) return;
   const input = entry.input;
   const sel = [input.selectionStart ?? 0, input.selectionEnd ?? 0];
   if (input.value !== entry.shownText) {
-    form.edited(entry.item.name, input.value, sel[0], sel[1]);
+    form.edited(entry.name, input.value, sel[0], sel[1]);
     entry.shownText = input.value;
     entry.shownSel = sel;
   } else if (sel[0] !== entry.shownSel[0] || sel[1] !== entry.shownSel[1]) {
-    form.select(entry.item.name, sel[0], sel[1]);
+    form.select(entry.name, sel[0], sel[1]);
     entry.shownSel = sel;
   }
 }
@@ -397,7 +299,7 @@ function onKeyDown(e) {
   const key = e.key;
   const single = [...key].length === 1;
   const entry = focusedEntry();
-  const inBox = entry?.item.kind === "textbox" && document.activeElement === entry.input;
+  const inBox = entry?.kind === "textbox" && document.activeElement === entry.input;
   if (key === "Tab" && !e.ctrlKey && !e.altKey) {
     e.preventDefault();
     act(() => form.tab(!e.shiftKey));
@@ -464,7 +366,7 @@ function onKeyDown(e) {
     act(() => {});
     return;
   }
-  if (key in ARROWS && entry?.item.kind === "option") {
+  if (key in ARROWS && entry?.kind === "option") {
     e.preventDefault();
     act(() => form.arrow(ARROWS[key]));
     return;
@@ -482,7 +384,7 @@ function onKeyUp(e) {
 // or deleted by a key the box handles itself (handed back).
 function onBeforeInput(e) {
   const entry = entryOf(e.target);
-  if (!entry || entry.item.kind !== "textbox") return;
+  if (!entry || entry.kind !== "textbox") return;
   switch (e.inputType) {
     case "insertText":
     case "insertReplacementText": {
@@ -526,27 +428,27 @@ function onCompositionEnd(e) {
 function onPaste(e) {
   const entry = entryOf(e.target);
   e.preventDefault();
-  if (!entry || entry.item.kind !== "textbox") return;
+  if (!entry || entry.kind !== "textbox") return;
   const pasted = e.clipboardData?.getData("text/plain") ?? "";
   act(() => {
     form.setClipboard(pasted);
-    form.edit(entry.item.name, "paste");
+    form.edit(entry.name, "paste");
   });
 }
 
 function onCopyOrCut(e) {
   const entry = entryOf(e.target);
-  if (!entry || entry.item.kind !== "textbox") return;
+  if (!entry || entry.kind !== "textbox") return;
   e.preventDefault();
-  act(() => form.edit(entry.item.name, e.type));
+  act(() => form.edit(entry.name, e.type));
   e.clipboardData?.setData("text/plain", clipboard);
 }
 
 function onMouseDown(e) {
   if (dialog.open) return;
   const entry = entryOf(e.target);
-  const name = entry ? entry.item.name : "FORM1";
-  const isBox = entry?.item.kind === "textbox";
+  const name = entry ? entry.name : "FORM1";
+  const isBox = entry?.kind === "textbox";
   if (e.button === 2 && isBox) {
     // The box takes the focus for its menu; the selection of a box that has it stays.
     if (focusName !== name) act(() => form.click(name));
@@ -568,7 +470,7 @@ function onClick(e) {
   // The form has done what a click does; a check box or option button must not
   // toggle by itself.
   if (entryOf(e.target) && e.target !== document.getElementById("message-ok")) {
-    const kind = entryOf(e.target).item.kind;
+    const kind = entryOf(e.target).kind;
     if (kind === "option" || kind === "checkbox") e.preventDefault();
   }
 }
@@ -576,14 +478,14 @@ function onClick(e) {
 function onPointerMove(e) {
   if (dialog.open) return;
   const entry = entryOf(e.target);
-  if (entry?.item.kind === "picture") {
+  if (entry?.kind === "picture") {
     const r = plotCanvas.getBoundingClientRect();
     const x = ((e.clientX - r.left) / r.width) * 309;
     const y = ((e.clientY - r.top) / r.height) * 221;
     act(() => form.move("Dibu", x, y));
     return;
   }
-  act(() => form.move(entry ? entry.item.name : "FORM1", 0, 0));
+  act(() => form.move(entry ? entry.name : "FORM1", 0, 0));
 }
 
 // The focus moved by something other than the form (an assistive technology, the
@@ -591,8 +493,8 @@ function onPointerMove(e) {
 function onFocusIn(e) {
   if (dialog.open) return;
   const entry = entryOf(e.target);
-  if (!entry || entry.item.name === focusName) return;
-  act(() => call(core._bal_give_focus, entry.item.name));
+  if (!entry || entry.name === focusName) return;
+  act(() => call(core._bal_give_focus, entry.name));
 }
 
 // --- The plot's menu -----------------------------------------------------------------
@@ -835,7 +737,7 @@ function download(blob, name) {
 // they stand: the ticks, the labels, then the box with the drawing's own pixels.
 function plotPng(scale) {
   const ratio = (window.devicePixelRatio || 1) * scale;
-  const region = layout.plotRegion;
+  const region = layoutTable().plotRegion;
   const canvas = document.createElement("canvas");
   canvas.width = Math.round(region.width * ratio);
   canvas.height = Math.round(region.height * ratio);
@@ -844,7 +746,7 @@ function plotPng(scale) {
   ctx.translate(-region.left, -region.top);
   ctx.fillStyle = getComputedStyle(windowEl).backgroundColor;
   ctx.fillRect(region.left, region.top, region.width, region.height);
-  const parts = layout.items.filter((item) => item.plotPart);
+  const parts = layoutTable().items.filter((item) => item.plotPart);
   for (const item of parts) {
     if (item.kind !== "line") continue;
     const line = windowEl.querySelector(`[data-line="${CSS.escape(item.name)}"]`);
@@ -932,17 +834,20 @@ function fit() {
   frameEl.style.transform = scale < 1 ? `scale(${scale})` : "";
   stage.style.width = `${Math.ceil(width * scale)}px`;
   stage.style.height = `${Math.ceil(height * scale)}px`;
-  if (scale !== before) paintPlot();
+  if (scale !== before && core) paintPlot();
 }
 
 // --- Start ---------------------------------------------------------------------------
 
-build();
-buildMenu();
-refresh();
+// The window's scale first, so that a narrow screen shows the window scaled while the
+// module loads.
 fit();
-paintPlot();
 window.addEventListener("resize", fit);
+core = await loading;
+commands = JSON.parse(text(core._bal_commands()));
+buildMenu();
+frameEl.inert = false;
+refresh(); // the first sync says everything, and paints the plot
 matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener?.("change", paintPlot);
 document.addEventListener("keydown", onKeyDown, true);
 document.addEventListener("keyup", onKeyUp, true);
@@ -990,7 +895,7 @@ if (new URLSearchParams(location.search).has("formscript")) {
     beeps: () => beeps,
     model: (words) => text(call(core._bal_model_dump, words)),
     scale: () => [core._bal_model_scale(0), core._bal_model_scale(1)],
-    plotRegion: () => layout.plotRegion,
+    plotRegion: () => layoutTable().plotRegion,
     clipboard: () => form.clipboard(),
     setClipboard: (t) => {
       form.setClipboard(t);
@@ -1007,5 +912,3 @@ if (new URLSearchParams(location.search).has("formscript")) {
   };
 }
 document.documentElement.dataset.ready = "1";
-// The window's first frame drawn, plot and all: a mark for the page benchmark.
-requestAnimationFrame(() => setTimeout(() => performance.mark("balistra:window-drawn"), 0));

@@ -168,8 +168,8 @@ EMSCRIPTEN_KEEPALIVE void bal_save_failed(const char* name, const char* errorNam
 EMSCRIPTEN_KEEPALIVE void bal_set_ratio(double ratio) {
     session().setDeviceRatio(ratio);
 }
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* bal_plot_pixels() {
-    return session().plotPixels();
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* bal_plot_rgba() {
+    return session().plotRgba();
 }
 EMSCRIPTEN_KEEPALIVE int bal_plot_width() {
     return session().plotWidth();
@@ -178,9 +178,9 @@ EMSCRIPTEN_KEEPALIVE int bal_plot_height() {
     return session().plotHeight();
 }
 // The plot behind message `i` of the last sync (null, 0, 0 when it had not changed).
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* bal_message_plot_pixels(int i) {
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* bal_message_plot_rgba(int i) {
     const auto* p = session().messagePlot(static_cast<std::size_t>(i));
-    return p ? p->pixels.data() : nullptr;
+    return p ? reinterpret_cast<const std::uint8_t*>(p->rgba.data()) : nullptr;
 }
 EMSCRIPTEN_KEEPALIVE int bal_message_plot_width(int i) {
     const auto* p = session().messagePlot(static_cast<std::size_t>(i));

@@ -2,13 +2,14 @@
 //   node bench/web/page_bench.mjs SITE [NATIVE_BENCH_CORE]
 // Prints each figure with its goal; times are medians of several runs in the
 // system's headless Chromium. The start-up and the trace are ratios against a
-// reference measured in the same run: a static page of the same positioned
-// elements without WebAssembly, and the native trace (build/bench/bench_core).
+// reference measured in the same run: a static page of the same window without
+// WebAssembly (the page's own markup as shown once ready, its scripts left out), and
+// the native trace (build/bench/bench_core).
 import { gzipSync } from "node:zlib";
 import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync,
          writeFileSync } from "node:fs";
 import { execFileSync } from "node:child_process";
-import { tmpdir } from "node:os";
+import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { launchBrowser, openPage, PageWindow } from "../../tools/formscript/web/browser.mjs";
 import { serve } from "../../tools/formscript/web/serve.mjs";
@@ -16,6 +17,9 @@ import { serve } from "../../tools/formscript/web/serve.mjs";
 const site = process.argv[2] ?? "build-web/site";
 const nativeBench = process.argv[3] ?? "build/bench/bench_core";
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+// Other work on the machine skews every time; the ratios less so.
+const load = () => loadavg().map((l) => l.toFixed(2)).join(" ");
+console.log(`load average at the start: ${load()}`);
 
 // Transfer size: every file of the site as sent gzipped (fonts as they are).
 let bytes = 0;
@@ -29,29 +33,33 @@ const walk = (dir) => {
 walk(site);
 console.log(`transfer size, gzip: ${(bytes / 1024).toFixed(1)} KB (goal <= 250 KB)`);
 
-// Click on Calcular to the plot painted: from the press to the frame after it.
+// Click on Calcular to the plot painted: from the press to the end of the first frame
+// after the page's handler (a frame asked for in the press itself, so that the
+// driver's own round trips never push it to a later frame).
 const o = await openPage(site);
 const win = new PageWindow(o.page);
 await o.page.evaluate(() => {
-  window.benchPress = 0;
   document.addEventListener("mousedown", () => (window.benchPress = performance.now()), true);
   // After the page's own handler: the form has drawn and the canvas is painted.
-  document.addEventListener("mousedown", () => (window.benchWork = performance.now() - window.benchPress));
+  document.addEventListener("mousedown", () => {
+    window.benchWork = performance.now() - window.benchPress;
+    window.benchFrame = new Promise((done) =>
+      requestAnimationFrame(() => setTimeout(() => done(performance.now() - window.benchPress), 0)));
+  });
 });
 async function clickToPaint(speed) {
   const runs = [], work = [];
-  for (let i = 0; i < 5; ++i) {
+  for (let i = 0; i < 9; ++i) {
     await win.click("cmdborrar");
     await win.click("txtvinicial");
     await win.selectAll();
     for (const ch of speed) await win.key(ch.charCodeAt(0));
     const at = await win.pointOver("cmdcalcular", true);
     await o.page.mouse.click(...at);
-    runs.push(await o.page.evaluate(() => new Promise((done) =>
-      requestAnimationFrame(() => setTimeout(() => done(performance.now() - window.benchPress), 0)))));
+    runs.push(await o.page.evaluate(() => window.benchFrame));
     work.push(await o.page.evaluate(() => window.benchWork));
   }
-  return `${median(runs).toFixed(1)} ms to the next frame, ${median(work).toFixed(1)} ms of work`;
+  return `${median(runs).toFixed(1)} ms to the end of the next frame, ${median(work).toFixed(1)} ms of work`;
 }
 const flight60 = await clickToPaint("340");
 const points = await o.page.evaluate(() => balistraScript.model("plot"));
@@ -96,29 +104,43 @@ if (existsSync(nativeBench)) {
 }
 console.log(traceLine);
 
-// Navigation to the window drawn, plot and all (the page's mark
-// "balistra:window-drawn"), against a static page of the same positioned elements
-// without WebAssembly, whose script sets the same mark the same way. Both from one
-// server; each load in a fresh browser context (nothing cached).
+// Navigation to the window drawn, against a static page of the same window without
+// WebAssembly: the page's own markup and styles as the page shows them once ready,
+// values and all, its scripts left out. Both from one server; each load in a fresh
+// browser context (nothing cached). A window is drawn at the end of the first frame
+// after it is ready (the page: html[data-ready="1"], set once the form is synced,
+// the plot painted and the input open; the static page: from the start) and every
+// face of its fonts has loaded (before that its text is held invisible).
 const reference = await o.page.evaluate(() => {
-  const stage = document.getElementById("stage").cloneNode(true);
+  const live = document.getElementById("stage");
+  const stage = live.cloneNode(true);
+  const liveAll = [live, ...live.querySelectorAll("*")];
+  const all = [stage, ...stage.querySelectorAll("*")];
   const rules = [];
   let positioned = 0;
-  // The page allows no inline style: each element's style goes to a stylesheet.
-  for (const el of [stage, ...stage.querySelectorAll("*")]) {
-    if (!el.getAttribute("style")) continue;
-    if (el.style.left) ++positioned;
-    el.classList.add(`ref-${rules.length}`);
-    rules.push(`.ref-${rules.length} { ${el.style.cssText} }`);
-    el.removeAttribute("style");
-  }
+  all.forEach((el, i) => {
+    const from = liveAll[i];
+    if (from.closest("#window") && from !== document.getElementById("window") &&
+        getComputedStyle(from).position === "absolute") ++positioned;
+    // What the page set as properties goes into the markup.
+    if (from instanceof HTMLInputElement) {
+      el.setAttribute("value", from.value);
+      el.toggleAttribute("checked", from.checked);
+    }
+    // The page allows no inline style: each element's style goes to a stylesheet.
+    if (el.getAttribute("style")) {
+      el.classList.add(`ref-${rules.length}`);
+      rules.push(`.ref-${rules.length} { ${el.style.cssText} }`);
+      el.removeAttribute("style");
+    }
+  });
   const head = [...document.head.children]
-    .filter((e) => !(e.tagName === "SCRIPT"))
+    .filter((e) => !(e.tagName === "SCRIPT" || e.rel === "modulepreload" ||
+                     (e.rel === "preload" && e.getAttribute("as") !== "font")))
     .map((e) => e.outerHTML).join("\n");
   return { positioned, css: rules.join("\n"),
-           html: `<!DOCTYPE html>\n<html lang="es">\n<head>\n${head}\n` +
-                 `<link rel="stylesheet" href="reference.css">\n` +
-                 `<script type="module" src="reference.js"></script>\n</head>\n<body>\n` +
+           html: `<!DOCTYPE html>\n<html lang="es" data-ready="1">\n<head>\n${head}\n` +
+                 `<link rel="stylesheet" href="reference.css">\n</head>\n<body>\n` +
                  `${stage.outerHTML}\n</body>\n</html>\n` };
 });
 const faults = [...o.faults];
@@ -128,19 +150,32 @@ const both = mkdtempSync(join(tmpdir(), "balistra-bench-"));
 cpSync(site, both, { recursive: true });
 writeFileSync(join(both, "reference.html"), reference.html);
 writeFileSync(join(both, "reference.css"), reference.css + "\n");
-writeFileSync(join(both, "reference.js"),
-  'requestAnimationFrame(() => setTimeout(() => performance.mark("balistra:window-drawn"), 0));\n');
 const { server, url } = await serve(both);
 const browser = await launchBrowser();
 const loadFaults = [];
+function drawnProbe() {
+  const ready = () => document.documentElement?.dataset.ready === "1";
+  const fonts = () => document.fonts.size > 0 &&
+    [...document.fonts].every((face) => face.status === "loaded");
+  let seen = false;
+  const look = () => {
+    if (seen || !ready() || !fonts()) return;
+    seen = true;
+    requestAnimationFrame(() => setTimeout(() => performance.mark("bench:window-drawn"), 0));
+  };
+  new MutationObserver(look).observe(document, { subtree: true, attributeFilter: ["data-ready"] });
+  document.fonts.addEventListener("loadingdone", look);
+  document.addEventListener("DOMContentLoaded", look);
+}
 async function drawnAt(path) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 600 } });
+  await context.addInitScript(drawnProbe);
   const page = await context.newPage();
   page.on("pageerror", (e) => loadFaults.push(`${path}: ${e.message}`));
   await page.goto(url + path);
   const at = await page.evaluate(() => new Promise((done) => {
     const look = () => {
-      const m = performance.getEntriesByName("balistra:window-drawn")[0];
+      const m = performance.getEntriesByName("bench:window-drawn")[0];
       if (m) done(m.startTime);
       else setTimeout(look, 5);
     };
@@ -165,3 +200,4 @@ console.log(`navigation to window drawn: ${pageMs.toFixed(1)} ms / static page o
   `${(pageMs / refMs).toFixed(2)}x (goal <= 1.5x) [medians of ${pageLoads.length} loads]`);
 faults.push(...loadFaults);
 console.log(`faults: ${faults.length ? faults.join("; ") : "none"}`);
+console.log(`load average at the end: ${load()}`);

@@ -1,8 +1,8 @@
 #include "controls/layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
-#include <vector>
 
 #include "controls/build_info.h"
 
@@ -11,9 +11,10 @@ namespace window::layout {
 namespace {
 
 constexpr std::string_view kWindow{};
+constexpr std::string_view kWebAddress = BALISTRA_HOMEPAGE_URL;
 
-Item place(Kind kind, std::string_view name, std::string_view container, int left, int top,
-           int width, int height) {
+constexpr Item place(Kind kind, std::string_view name, std::string_view container, int left,
+                     int top, int width, int height) {
     Item item;
     item.name = name;
     item.kind = kind;
@@ -26,9 +27,9 @@ Item place(Kind kind, std::string_view name, std::string_view container, int lef
 }
 
 // A label with a fixed caption; sized to its caption unless said otherwise.
-Item label(std::string_view name, std::string_view container, int left, int top, int width,
-           int height, std::string_view caption, Align align = Align::Left,
-           Sizing sizing = Sizing::AutoSize) {
+constexpr Item label(std::string_view name, std::string_view container, int left, int top,
+                     int width, int height, std::string_view caption, Align align = Align::Left,
+                     Sizing sizing = Sizing::AutoSize) {
     Item item = place(Kind::Label, name, container, left, top, width, height);
     item.caption = caption;
     item.align = align;
@@ -38,16 +39,17 @@ Item label(std::string_view name, std::string_view container, int left, int top,
 
 // A control with state (box, button, option, check box, plot); its caption, if
 // any, comes from the window model.
-Item control(Kind kind, std::string_view name, std::string_view container, int left, int top,
-             int width, int height, std::string_view accessibleName = {}) {
+constexpr Item control(Kind kind, std::string_view name, std::string_view container, int left,
+                       int top, int width, int height, std::string_view accessibleName = {}) {
     Item item = place(kind, name, container, left, top, width, height);
     item.accessibleName = accessibleName;
     return item;
 }
 
 // A text box; input and result boxes align their text to the right.
-Item box(std::string_view name, std::string_view container, int left, int top, int width,
-         int height, std::string_view accessibleName, Align align = Align::Right, int index = -1) {
+constexpr Item box(std::string_view name, std::string_view container, int left, int top, int width,
+                   int height, std::string_view accessibleName, Align align = Align::Right,
+                   int index = -1) {
     Item item = control(Kind::TextBox, name, container, left, top, width, height, accessibleName);
     item.align = align;
     item.index = index;
@@ -55,21 +57,31 @@ Item box(std::string_view name, std::string_view container, int left, int top, i
 }
 
 // A line from X1, Y1 to X2, Y2 on the window's background.
-Item line(std::string_view name, int x1, int y1, int x2, int y2) {
+constexpr Item line(std::string_view name, int x1, int y1, int x2, int y2) {
     return place(Kind::Line, name, kWindow, x1, y1, x2, y2);
 }
 
 // A label of the plot's axes, in the small axis font, sized to its caption.
-Item axisLabel(std::string_view name, int index, int left, int top, int width, int height,
-               std::string_view caption = {}, Align align = Align::Left) {
+constexpr Item axisLabel(std::string_view name, int index, int left, int top, int width, int height,
+                         std::string_view caption = {}, Align align = Align::Left) {
     Item item = label(name, kWindow, left, top, width, height, caption, align);
     item.index = index;
     item.font = FontRole::Axis;
     return item;
 }
 
-std::vector<Item> build() {
-    std::vector<Item> t;
+// Room for the table's rows; build() fails to compile if they outgrow it.
+constexpr std::size_t kRoom = 160;
+
+struct Table {
+    std::array<Item, kRoom> rows{};
+    std::size_t size = 0;
+    constexpr void push_back(const Item& item) { rows[size++] = item; }
+};
+
+// The table, made by the compiler: no code runs for it when the program starts.
+constexpr Table build() {
+    Table t;
 
     // Top rows: position, converter and web address.
     t.push_back(label("Label1", kWindow, 360, 240, 1080, 195, "Posición inicial:"));
@@ -86,7 +98,7 @@ std::vector<Item> build() {
     t.push_back(box("txtms", kWindow, 5040, 240, 735, 285, "Convertidor: velocidad en m/s"));
     t.push_back(label("Label26", kWindow, 5760, 360, 270, 195, "m/s"));
     {
-        Item web = label("Label36", kWindow, 7800, 0, 2865, 300, webAddress());
+        Item web = label("Label36", kWindow, 7800, 0, 2865, 300, kWebAddress);
         web.font = FontRole::Link;
         t.push_back(web);
     }
@@ -227,6 +239,8 @@ std::vector<Item> build() {
     return t;
 }
 
+constexpr Table kTable = build();
+
 }  // namespace
 
 std::string Item::fullName() const {
@@ -236,8 +250,7 @@ std::string Item::fullName() const {
 }
 
 std::span<const Item> items() {
-    static const std::vector<Item> table = build();
-    return table;
+    return {kTable.rows.data(), kTable.size};
 }
 
 const Item* find(std::string_view fullName) {
@@ -262,7 +275,7 @@ PixelRect pixelRect(const Item& item) {
 }
 
 std::string_view webAddress() {
-    return BALISTRA_HOMEPAGE_URL;
+    return kWebAddress;
 }
 
 }  // namespace window::layout

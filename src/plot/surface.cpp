@@ -6,6 +6,10 @@
 
 #include "report/checked.h"
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace plot {
 
 namespace {
@@ -139,6 +143,56 @@ void Surface::PSetMany(const float* x, const float* y, const std::uint8_t* red, 
     const std::uint32_t colours[2] = {imageColor(kBlack), imageColor(kRed)};
     std::uint64_t reds = 0;
     bool drawn = false;
+#if defined(__wasm_simd128__)
+    // WebAssembly: a part at a time, first every point's pixel four at a time (one
+    // conversion to an integer costs an engine several instructions and two branches),
+    // then the pixels put into the image in the points' order. The same pixel rule as
+    // pixelOf, lane by lane.
+    constexpr std::size_t kPart = 256;
+    std::int32_t pixels[kPart];
+    const v128_t columns = wasm_f64x2_splat(columnsPerUnit_), rows = wasm_f64x2_splat(rowsPerUnit_);
+    const v128_t zero = wasm_f64x2_splat(0.0), width = wasm_f64x2_splat(kImageWidth),
+                 height = wasm_f64x2_splat(kImageHeight);
+    const auto inside = [&](v128_t cx, v128_t cy) {
+        return wasm_v128_and(wasm_v128_and(wasm_f64x2_ge(cx, zero), wasm_f64x2_lt(cx, width)),
+                             wasm_v128_and(wasm_f64x2_ge(cy, zero), wasm_f64x2_lt(cy, height)));
+    };
+    const auto high = [](v128_t v) { return wasm_i32x4_shuffle(v, v, 2, 3, 0, 1); };
+    const auto join = [](v128_t a, v128_t b) {  // the low i32 of each 64-bit lane of a, b
+        return wasm_i32x4_shuffle(a, b, 0, 2, 4, 6);
+    };
+    for (std::size_t from = 0; from < count; from += kPart) {
+        const std::size_t part = std::min(kPart, count - from);
+        const float* px = x + from;
+        const float* py = y + from;
+        std::size_t i = 0;
+        for (; i + 4 <= part; i += 4) {
+            const v128_t xf = wasm_v128_load(px + i), yf = wasm_v128_load(py + i);
+            const v128_t cxa = wasm_f64x2_mul(wasm_f64x2_promote_low_f32x4(xf), columns);
+            const v128_t cxb = wasm_f64x2_mul(wasm_f64x2_promote_low_f32x4(high(xf)), columns);
+            const v128_t cya = wasm_f64x2_mul(wasm_f64x2_promote_low_f32x4(yf), rows);
+            const v128_t cyb = wasm_f64x2_mul(wasm_f64x2_promote_low_f32x4(high(yf)), rows);
+            const v128_t in = join(inside(cxa, cya), inside(cxb, cyb));
+            const v128_t column =
+                wasm_i32x4_shuffle(wasm_i32x4_trunc_sat_f64x2_zero(cxa),
+                                   wasm_i32x4_trunc_sat_f64x2_zero(cxb), 0, 1, 4, 5);
+            const v128_t row = wasm_i32x4_shuffle(wasm_i32x4_trunc_sat_f64x2_zero(cya),
+                                                  wasm_i32x4_trunc_sat_f64x2_zero(cyb), 0, 1, 4, 5);
+            const v128_t pixel =
+                wasm_i32x4_add(wasm_i32x4_mul(row, wasm_i32x4_splat(kImageWidth)), column);
+            wasm_v128_store(pixels + i, wasm_v128_bitselect(pixel, wasm_i32x4_splat(-1), in));
+        }
+        for (; i < part; ++i) pixels[i] = static_cast<std::int32_t>(pixelOf(px[i], py[i]));
+        const std::uint8_t* pred = red + from;
+        for (i = 0; i < part; ++i) {
+            const bool isRed = pred[i] != 0;
+            reds += isRed;
+            if (pixels[i] < 0) continue;
+            image_[static_cast<std::size_t>(pixels[i])] = colours[isRed];
+            drawn = true;
+        }
+    }
+#else
     for (std::size_t i = 0; i < count; ++i) {
         const bool isRed = red[i] != 0;
         reds += isRed;
@@ -147,6 +201,7 @@ void Surface::PSetMany(const float* x, const float* y, const std::uint8_t* red, 
         image_[static_cast<std::size_t>(pixel)] = colours[isRed];
         drawn = true;
     }
+#endif
     if (drawn && !device_.empty()) {
         // A second pass, so that the logical raster's loop stays as it is at ratio 1.
         for (std::size_t i = 0; i < count; ++i)

@@ -5,6 +5,10 @@
 
 #include "report/checked.h"
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace plot::kernel {
 
 namespace {
@@ -63,12 +67,83 @@ void raiseAt(const TraceFactors& f, double n) {
 
 namespace {
 
+#if defined(__wasm_simd128__)
+
+// WebAssembly: the loops below, four steps at a time in explicit SIMD. The compiler
+// vectorises the first loop too, but turns each rounding of a pair of doubles to
+// single precision into lane-by-lane code, and converts each code to an integer
+// alone (several instructions and two branches in an engine); here each is one
+// instruction for all lanes. Every lane takes the same IEEE operations, in the same
+// order, as pointValues: the same bits (the plot's tests run in both builds).
+struct Lanes {
+    v128_t x, below, code;
+};
+
+// The compiler sees through a rounding widened again and splits it into lanes; an
+// empty asm statement hides the single-precision value from it.
+inline v128_t opaque(v128_t v) {
+    __asm__("" : "+r"(v));
+    return v;
+}
+
+// Each double rounded to single precision and widened back (exact).
+inline v128_t single(v128_t d) {
+    return wasm_f64x2_promote_low_f32x4(opaque(wasm_f32x4_demote_f64x2_zero(d)));
+}
+
+inline Lanes pointLanes(const TraceFactors& f, v128_t n) {
+    const v128_t t = single(wasm_f64x2_div(n, wasm_f64x2_splat(750.0)));
+    const v128_t t2 = single(wasm_f64x2_mul(t, t));
+    const v128_t y = wasm_f64x2_add(
+        wasm_f64x2_add(wasm_f64x2_splat(f.ry0), wasm_f64x2_mul(wasm_f64x2_splat(f.ry1), t)),
+        wasm_f64x2_mul(wasm_f64x2_splat(f.ry2), t2));
+    const v128_t below = wasm_f64x2_sub(wasm_f64x2_splat(f.scaleHeight), y);
+    const v128_t x = wasm_f64x2_add(wasm_f64x2_mul(wasm_f64x2_splat(f.rx1), t),
+                                    wasm_f64x2_mul(wasm_f64x2_splat(f.rx2), t2));
+    const v128_t limit = wasm_f64x2_splat(kSingleLimit);
+    const v128_t colour = wasm_v128_bitselect(wasm_f64x2_splat(2.0), wasm_f64x2_splat(1.0),
+                                              wasm_f64x2_lt(below, wasm_f64x2_splat(f.band)));
+    const v128_t ok = wasm_v128_and(wasm_f64x2_lt(wasm_f64x2_abs(x), limit),
+                                    wasm_f64x2_lt(wasm_f64x2_abs(below), limit));
+    return {x, below, wasm_v128_and(colour, ok)};  // 0.0 where not ok
+}
+
+// The singles of two pairs of doubles, as four lanes.
+inline v128_t singles(v128_t a, v128_t b) {
+    return wasm_i32x4_shuffle(wasm_f32x4_demote_f64x2_zero(a), wasm_f32x4_demote_f64x2_zero(b), 0,
+                              1, 4, 5);
+}
+
+#endif
+
 // The points of the steps n[0 .. kBatch - 1]: the hot loop of the trace. Returns
 // how many of them are ok. Kept out of line, with its arrays as parameters:
 // inlined into its callers, GCC at -O2 no longer vectorises it.
 [[gnu::noinline]] std::size_t compute(const TraceFactors& f, const double* __restrict n,
                                       float* __restrict xs, float* __restrict ys,
                                       double* __restrict code, std::uint8_t* __restrict red) {
+#if defined(__wasm_simd128__)
+    // With the second loop below in the same pass: c = the code as an integer.
+    static_assert(kBatch % 4 == 0);
+    v128_t good = wasm_i32x4_splat(0);
+    for (std::size_t i = 0; i < kBatch; i += 4) {
+        const Lanes a = pointLanes(f, wasm_v128_load(n + i));
+        const Lanes b = pointLanes(f, wasm_v128_load(n + i + 2));
+        wasm_v128_store(xs + i, singles(a.x, b.x));
+        wasm_v128_store(ys + i, singles(a.below, b.below));
+        wasm_v128_store(code + i, a.code);
+        wasm_v128_store(code + i + 2, b.code);
+        const v128_t c = wasm_i32x4_shuffle(wasm_i32x4_trunc_sat_f64x2_zero(a.code),
+                                            wasm_i32x4_trunc_sat_f64x2_zero(b.code), 0, 1, 4, 5);
+        const v128_t half = wasm_i32x4_shr(c, 1);  // 0, 0, 1: fits a byte
+        const v128_t bytes = wasm_u8x16_narrow_i16x8(wasm_i16x8_narrow_i32x4(half, half), half);
+        wasm_v128_store32_lane(red + i, bytes, 0);
+        good = wasm_i32x4_add(good, wasm_i32x4_shr(wasm_i32x4_add(c, wasm_i32x4_splat(1)), 1));
+    }
+    return static_cast<std::size_t>(
+        wasm_i32x4_extract_lane(good, 0) + wasm_i32x4_extract_lane(good, 1) +
+        wasm_i32x4_extract_lane(good, 2) + wasm_i32x4_extract_lane(good, 3));
+#else
     for (std::size_t i = 0; i < kBatch; ++i) {
         const Values v = pointValues(f, n[i]);
         xs[i] = static_cast<float>(v.x);
@@ -83,6 +158,7 @@ namespace {
         good += (c + 1) >> 1;
     }
     return static_cast<std::size_t>(good);
+#endif
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "web/session.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <optional>
 
@@ -397,9 +398,7 @@ void Session::showMessage(std::string_view title, std::string_view text) {
         m.plotChanged = true;
         m.plot.width = plotWidth();
         m.plot.height = plotHeight();
-        const std::uint32_t* pixels = plotPixels();
-        m.plot.pixels.assign(pixels,
-                             pixels + std::size_t(m.plot.width) * std::size_t(m.plot.height));
+        rgbaOfPlot(m.plot.rgba);
     }
     messages_.push_back(std::move(m));
 }
@@ -534,6 +533,25 @@ const std::uint32_t* Session::plotPixels() const {
 int Session::plotWidth() const {
     const plot::Surface& s = form_.dibu;
     return s.deviceImage().empty() ? plot::Surface::kImageWidth : s.deviceWidth();
+}
+
+void Session::rgbaOfPlot(std::vector<std::uint32_t>& rgba) const {
+    const std::uint32_t* pixels = plotPixels();
+    const std::size_t count =
+        static_cast<std::size_t>(plotWidth()) * static_cast<std::size_t>(plotHeight());
+    rgba.resize(count);
+    // A word a pixel, its bytes R, G, B, 255 in memory whatever the byte order.
+    constexpr bool little = std::endian::native == std::endian::little;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels[i];  // 0x00RRGGBB
+        const std::uint32_t r = (p >> 16) & 0xFFu, g = (p >> 8) & 0xFFu, b = p & 0xFFu;
+        rgba[i] = little ? r | g << 8 | b << 16 | 0xFF000000u : r << 24 | g << 16 | b << 8 | 0xFFu;
+    }
+}
+
+const std::uint8_t* Session::plotRgba() {
+    rgbaOfPlot(rgba_);
+    return reinterpret_cast<const std::uint8_t*>(rgba_.data());
 }
 
 int Session::plotHeight() const {

@@ -1,7 +1,8 @@
 // The web binding's side in the core: one window's form for a page to show.
 //
-// A page (web/balistra.js) builds one element per row of the layout table
-// (`layoutJson`), feeds every raw user action into the form through the methods
+// A page (web/balistra.js) has one element per row of the layout table
+// (`layoutJson`, written into the page at build time with the state of the first
+// `sync`), feeds every raw user action into the form through the methods
 // below, which name controls by their full names, and after each action asks
 // `sync` what changed and brings its elements in line, exactly as the Qt binding
 // does with its widgets. The page decides nothing: no number is read, no focus
@@ -88,10 +89,13 @@ class Session : private Services {
     const std::uint32_t* plotPixels() const;
     int plotWidth() const;
     int plotHeight() const;
+    // The same pixels as bytes R, G, B and 255, row by row, as a page's image takes
+    // them; valid until the next call.
+    const std::uint8_t* plotRgba();
     // The plot as it was when message `i` of the last sync was shown, for a message
     // whose state has "plot"; null for any other.
     struct Picture {
-        std::vector<std::uint32_t> pixels;  // as plotPixels()
+        std::vector<std::uint32_t> rgba;  // a word a pixel, its bytes as plotRgba's
         int width = 0, height = 0;
     };
     const Picture* messagePlot(std::size_t i) const;
@@ -139,6 +143,8 @@ class Session : private Services {
     void act(Action&& action);
     // The fields of what changed since the last look (no braces), and that look taken.
     std::string changes();
+    // The plot's pixels as plotRgba gives them.
+    void rgbaOfPlot(std::vector<std::uint32_t>& rgba) const;
 
     struct Message {
         std::string title, text, state;
@@ -162,8 +168,9 @@ class Session : private Services {
     std::uint64_t shownRevision_ = 0;
     int beeps_ = 0, shownBeeps_ = -1;
     std::string shownClipboard_;
-    std::vector<Message> messages_;  // not yet sent
-    std::vector<Message> sent_;      // of the last sync, for their plots
+    std::vector<Message> messages_;    // not yet sent
+    std::vector<Message> sent_;        // of the last sync, for their plots
+    std::vector<std::uint32_t> rgba_;  // plotRgba's pixels
 };
 
 // UTF-16 index of the code point `n` of a UTF-8 text, and back.

@@ -57,6 +57,27 @@ TEST_P(Raster, PutsOnePixelWhereTheFractionsFall) {
     EXPECT_GT(s.revision(), revision);
 }
 
+// The same point in a batch (the trace's way), at every place of a batch of seven: the
+// batch may take its points four at a time and the rest one by one.
+TEST_P(Raster, PutsTheSamePixelFromAnyPlaceOfABatch) {
+    const RasterCase& c = GetParam();
+    constexpr std::size_t kCount = 7;
+    for (std::size_t at = 0; at < kCount; ++at) {
+        Surface s;
+        s.setScaleWidth(c.scaleWidth);
+        s.setScaleHeight(c.scaleHeight);
+        float x[kCount], y[kCount];
+        std::uint8_t red[kCount] = {};
+        for (std::size_t i = 0; i < kCount; ++i) x[i] = y[i] = kNaN;  // outside
+        x[at] = c.x;
+        y[at] = c.y;
+        s.PSetMany(x, y, red, kCount);
+        EXPECT_EQ(s.points(), kCount);
+        EXPECT_EQ(drawnPixels(s), c.pixel ? 1u : 0u) << "at " << at;
+        if (c.pixel) EXPECT_EQ(s.pixel(c.pixel->column, c.pixel->row), 0x000000u) << "at " << at;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Surface, Raster,
     testing::Values(

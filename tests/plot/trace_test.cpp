@@ -2,9 +2,9 @@
 // subset of a very long one, and the failures.
 #include "plot/trace.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +81,13 @@ Reference referenceTrace(const TraceFactors& f, double pasos) {
 // ---------------------------------------------------------------------------------------------
 // A sink that checks every point it gets against the reference, bit for bit.
 
+// The bits of a single (memcpy: the web build's C++ library has no std::bit_cast).
+std::uint32_t bitsOf(float x) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
 class CheckingSink final : public plot::TraceSink {
   public:
     explicit CheckingSink(const TraceFactors& f) : f_(f) {}
@@ -98,10 +105,8 @@ class CheckingSink final : public plot::TraceSink {
             last = n;
             ++points;
             const RefPoint r = referencePoint(f_, n);
-            const bool same =
-                std::bit_cast<std::uint32_t>(r.x) == std::bit_cast<std::uint32_t>(batch.x[i]) &&
-                std::bit_cast<std::uint32_t>(r.y) == std::bit_cast<std::uint32_t>(batch.y[i]) &&
-                r.red == (batch.red[i] != 0);
+            const bool same = bitsOf(r.x) == bitsOf(batch.x[i]) &&
+                              bitsOf(r.y) == bitsOf(batch.y[i]) && r.red == (batch.red[i] != 0);
             if (!same && mismatches++ == 0) {
                 firstMismatch = "n=" + std::to_string(n) + " x " + std::to_string(batch.x[i]) +
                                 " vs " + std::to_string(r.x) + ", y " + std::to_string(batch.y[i]) +

@@ -6,7 +6,8 @@ import assert from "node:assert/strict";
 import { mkdtemp, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { openPage, PageWindow } from "../../tools/formscript/web/browser.mjs";
+import { launchBrowser, openPage, PageWindow } from "../../tools/formscript/web/browser.mjs";
+import { serve } from "../../tools/formscript/web/serve.mjs";
 
 const site = process.env.BALISTRA_WEB_SITE;
 const monkeyEvents = Number(process.env.BALISTRA_MONKEY_EVENTS || 400);
@@ -87,6 +88,85 @@ test("the page keeps to its origin and its policy, and logs no error", async () 
     assert.equal(ran, false);
   } finally {
     await o.close();
+  }
+});
+
+test("the window written into the page at build time is the one the form shows once ready", async () => {
+  const o = await openPage(site, { script: false });
+  try {
+    const { page, url, faults } = o;
+    const written = await (await page.request.get(url)).text();
+    const differences = await page.evaluate((html) => {
+      const page = new DOMParser().parseFromString(html, "text/html");
+      const out = [];
+      if (!page.getElementById("frame").hasAttribute("inert")) out.push("written #frame is not inert");
+      if (document.getElementById("frame").inert) out.push("live #frame is still inert");
+      if (page.title !== document.title) out.push(`title ${page.title} / ${document.title}`);
+      // Each element as it looks: its attributes, classes, text, and for a box its
+      // value, checked and disabled (properties live, attributes as written).
+      const look = (el, live) => {
+        const attrs = [...el.attributes].map((a) => a.name)
+          .filter((n) => !["class", "style", "inert", "value", "checked", "disabled"].includes(n))
+          .sort().map((n) => `${n}=${el.getAttribute(n)}`);
+        const own = [...el.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE)
+          .map((n) => n.textContent).join("");
+        const field = [];
+        if (el.matches("input[type=text]")) field.push(live ? el.value : el.getAttribute("value") ?? "");
+        if (el.matches("input[type=radio], input[type=checkbox]"))
+          field.push(live ? el.checked : el.hasAttribute("checked"));
+        if (el.matches("input, button, fieldset")) field.push(live ? el.disabled : el.hasAttribute("disabled"));
+        return JSON.stringify([el.tagName, [...el.classList].sort(), attrs, own, field]);
+      };
+      const liveAll = [...document.querySelectorAll("#frame *")];
+      const pageAll = [...page.querySelectorAll("#frame *")];
+      if (liveAll.length !== pageAll.length) out.push(`${pageAll.length} elements / ${liveAll.length}`);
+      pageAll.forEach((el, i) => {
+        const a = look(el, false), b = liveAll[i] ? look(liveAll[i], true) : "missing";
+        if (a !== b) out.push(`written ${a}\n   live ${b}`);
+      });
+      return out;
+    }, written);
+    assert.deepEqual(differences, []);
+    assert.ok(written.includes('data-name="txtry0"'), "the boxes are in the page itself");
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+test("the window is drawn while the module loads, and takes no input until the form is ready", async () => {
+  const { server, url } = await serve(site);
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.newPage();
+    let release;
+    const held = new Promise((done) => (release = done));
+    await page.route("**/core.wasm", async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.goto(url, { waitUntil: "domcontentloaded" });
+    const box = page.locator("[data-name='txtry0']");
+    await box.waitFor();
+    assert.equal(await box.inputValue(), "15");
+    const r = await box.boundingBox();
+    assert.ok(r.width > 30 && r.height > 15, `the box is laid out: ${JSON.stringify(r)}`);
+    // A click and keys before the form is ready change nothing.
+    await page.mouse.click(r.x + r.width - 3, r.y + r.height / 2);
+    await page.keyboard.type("99");
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+    assert.equal(await box.inputValue(), "15");
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), undefined);
+    release();
+    await page.waitForSelector("html[data-ready='1']");
+    assert.equal(await box.inputValue(), "15");
+    assert.equal(await focused(page), "txtrx0");
+    await page.keyboard.type("7");
+    assert.equal(await value(page, "txtrx0"), "07");
+  } finally {
+    await browser.close();
+    await new Promise((done) => server.close(done));
   }
 });
 

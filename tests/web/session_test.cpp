@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls/layout.h"
+#include "plot/surface.h"
 #include "web/session.h"
 
 namespace {
@@ -83,7 +84,7 @@ void fill(Session& session, const char* name, std::u32string_view text) {
 
 std::size_t inked(const Session::Picture& plot) {
     std::size_t n = 0;
-    for (const std::uint32_t p : plot.pixels) n += p != plot.pixels.front();
+    for (const std::uint32_t p : plot.rgba) n += p != plot.rgba.front();
     return n;
 }
 
@@ -117,10 +118,10 @@ TEST(WebSession, AMessageComesWithTheWindowAsItWasWhenShown) {
     const Session::Picture* shown = session.messagePlot(0);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->width, session.plotWidth());
-    EXPECT_EQ(shown->pixels.size(), std::size_t(shown->width) * std::size_t(shown->height));
+    EXPECT_EQ(shown->rgba.size(), std::size_t(shown->width) * std::size_t(shown->height));
     EXPECT_GT(inked(*shown), 0u);
     const Session::Picture now{
-        {session.plotPixels(), session.plotPixels() + shown->pixels.size()}, 0, 0};
+        {session.plotPixels(), session.plotPixels() + shown->rgba.size()}, 0, 0};
     EXPECT_EQ(inked(now), 0u);
     EXPECT_EQ(session.messagePlot(1), nullptr);
     session.sync();
@@ -269,6 +270,33 @@ TEST(WebSession, PlotMenuCommandsInTheirOrderWithKeysAndFileTypes) {
         const std::size_t found = json.find(part, at);
         EXPECT_NE(found, std::string::npos) << part << "\nin " << json;
         if (found != std::string::npos) at = found;
+    }
+}
+
+TEST(WebSession, PlotAsImageBytesAtEachRatio) {
+    Session session;
+    session.click("cmdcalcular");
+    for (const double ratio : {1.0, 2.0}) {
+        session.setDeviceRatio(ratio);
+        const std::size_t count = static_cast<std::size_t>(session.plotWidth()) *
+                                  static_cast<std::size_t>(session.plotHeight());
+        EXPECT_EQ(session.plotWidth(), static_cast<int>(plot::Surface::kImageWidth * ratio));
+        const std::uint32_t* pixels = session.plotPixels();
+        const std::uint8_t* bytes = session.plotRgba();
+        std::size_t red = 0, black = 0, white = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t* b = bytes + 4 * i;
+            ASSERT_EQ((std::uint32_t{b[0]} << 16) | (std::uint32_t{b[1]} << 8) | b[2], pixels[i])
+                << "pixel " << i << " at ratio " << ratio;
+            ASSERT_EQ(b[3], 255);
+            red += b[0] == 255 && b[1] == 0 && b[2] == 0;
+            black += b[0] == 0 && b[1] == 0 && b[2] == 0;
+            white += b[0] == 255 && b[1] == 255 && b[2] == 255;
+        }
+        // The trace's colours in their places: red near the top, black, the background.
+        EXPECT_GT(red, 0u);
+        EXPECT_GT(black, 0u);
+        EXPECT_EQ(red + black + white, count);
     }
 }
 

@@ -6,9 +6,12 @@ import { serve } from "./serve.mjs";
 
 export const CHROMIUM = process.env.BALISTRA_CHROMIUM || "/usr/bin/chromium";
 
-// Debian's headless Chromium (without its sandbox as root).
+// Debian's headless Chromium (without its sandbox as root). Each browser context
+// opens a window of its own, whose address bar would load its web UI (hundreds of
+// chrome:// files) beside the page: left out, as it is nothing of the page's.
 export async function launchBrowser() {
-  const args = ["--disable-gpu", "--no-first-run", "--disable-extensions", "--mute-audio"];
+  const args = ["--disable-gpu", "--no-first-run", "--disable-extensions", "--mute-audio",
+                "--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup"];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   return chromium.launch({ executablePath: CHROMIUM, headless: true, args });
 }

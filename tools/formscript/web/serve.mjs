@@ -1,9 +1,11 @@
 // A tiny static server for the built site: the site's own files only, with the
-// Content-Security-Policy as a header too, gzip where the browser takes it.
+// Content-Security-Policy as a header too, gzip where the browser takes it. Each
+// file is compressed once and kept until it changes, as a static host serves its
+// files compressed ahead: a request never waits for the compressor.
 //
 //   node serve.mjs SITE [PORT] [HOST]     (PORT 0: any free port; prints the address)
 import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
+import { readFile, stat } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { gzipSync } from "node:zlib";
 import { pathToFileURL } from "node:url";
@@ -26,6 +28,14 @@ const TYPES = {
 
 export function serve(site, port = 0, host = "127.0.0.1") {
   const root = resolve(site);
+  const compressed = new Map(); // file -> { mtimeMs, size, body }, as it was read
+  const gzipped = (file, { mtimeMs, size }, body) => {
+    const kept = compressed.get(file);
+    if (kept && kept.mtimeMs === mtimeMs && kept.size === size) return kept.body;
+    const fresh = gzipSync(body, { level: 9 });
+    compressed.set(file, { mtimeMs, size, body: fresh });
+    return fresh;
+  };
   const server = createServer(async (req, res) => {
     let path = decodeURIComponent(new URL(req.url, "http://x").pathname);
     if (path.endsWith("/")) path += "index.html";
@@ -35,8 +45,9 @@ export function serve(site, port = 0, host = "127.0.0.1") {
       res.writeHead(404).end();
       return;
     }
-    let body;
+    let body, info;
     try {
+      info = await stat(file); // before the read: a file changed after it is compressed anew
       body = await readFile(file);
     } catch {
       res.writeHead(404).end();
@@ -49,7 +60,7 @@ export function serve(site, port = 0, host = "127.0.0.1") {
       "Cache-Control": "no-cache",
     };
     if (/\bgzip\b/.test(req.headers["accept-encoding"] ?? "") && !type.startsWith("font/")) {
-      body = gzipSync(body, { level: 9 });
+      body = gzipped(file, info, body);
       headers["Content-Encoding"] = "gzip";
     }
     headers["Content-Length"] = body.length;

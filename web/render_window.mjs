@@ -1,0 +1,142 @@
+// Writes the page's window into the site at build time, so that the browser draws it
+// before the WebAssembly module has arrived:
+//
+//   node render_window.mjs STATE_PROGRAM SOURCE_DIR SITE
+//
+// STATE_PROGRAM (web/page_state.cpp, built for Node) prints the core's layout table
+// and the form's first sync: one element per layout row with what the form shows at
+// start-up (texts, captions, values, enabled flags). SOURCE_DIR/index.html gets the
+// elements inside #window, the form's caption as its title, and the window inert
+// until the page's module has the form ready; SITE/style.css is SOURCE_DIR/style.css
+// with each element's place (the page allows no inline style). The page
+// (balistra.js) takes these elements as they are and brings them in line with the
+// form at its first sync; a page test holds the two alike.
+import { execFileSync } from "node:child_process";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+const [stateProgram, sourceDir, site] = process.argv.slice(2);
+if (!site) {
+  console.error("usage: node render_window.mjs STATE_PROGRAM SOURCE_DIR SITE");
+  process.exit(2);
+}
+const { layout, state } = JSON.parse(execFileSync(process.execPath, [stateProgram], { encoding: "utf8" }));
+
+const escape = (t) => String(t).replace(/[&<>"]/g, (c) => `&${{ "&": "amp", "<": "lt", ">": "gt", '"': "quot" }[c]};`);
+// Attributes from a list of [name, value]: a value of true stands alone, false or
+// null leaves the attribute out.
+const attributes = (list) => list
+  .filter(([, v]) => v !== false && v !== null && v !== undefined)
+  .map(([k, v]) => (v === true ? ` ${k}` : ` ${k}="${escape(v)}"`)).join("");
+
+// The place of each element, as a rule of the stylesheet.
+const rules = [`#window { width: ${layout.width}px; height: ${layout.height}px; }`];
+function place(selector, item, sized) {
+  const box = sized ? ` width: ${item.width}px; height: ${item.height}px;` : "";
+  rules.push(`${selector} { left: ${item.left}px; top: ${item.top}px;${box} }`);
+}
+
+function captionWithKey(caption, accessKey) {
+  if (accessKey === undefined) return escape(caption);
+  return escape(caption.slice(0, accessKey)) +
+    `<span class="key">${escape(caption.slice(accessKey, accessKey + 1))}</span>` +
+    escape(caption.slice(accessKey + 1));
+}
+
+// What the form shows of a control with state at start-up: its enabled flags as the
+// page shows them (a disabled control that holds the focus stays usable), its text or
+// caption, its value.
+function shown(item) {
+  const change = state.controls?.[item.name] ?? {};
+  const enabled = change.enabled !== 0;
+  const held = change.held === 1;
+  return {
+    change, enabled, held,
+    classes: [held ? "held" : null, enabled ? null : "disabled"].filter(Boolean),
+    disabled: !(enabled || held),
+    ariaDisabled: "enabled" in change ? String(!enabled) : null,
+  };
+}
+
+function element(item, children) {
+  const s = shown(item);
+  const own = [["data-name", item.name], ["data-kind", item.kind]];
+  const selector = `#window [data-kind][data-name="${item.name}"]`;
+  const tabIndex = ["tabindex", item.tabIndex >= 0 ? "0" : "-1"];
+  const label = ["aria-label", item.accessibleName || null];
+  const cls = (...names) => ["class", [...names, ...s.classes].filter(Boolean).join(" ")];
+  switch (item.kind) {
+    case "line":
+      place(`#window [data-line="${item.name}"]`, item, true);
+      return `<div class="line" data-line="${escape(item.name)}" aria-hidden="true"></div>`;
+    case "label": {
+      place(selector, item, !item.autoSize || item.border);
+      const classes = ["label", item.autoSize ? "auto" : null, item.wordWrap ? "wrap" : null,
+        item.align !== "left" ? item.align : null, item.border ? "readout" : null,
+        item.font !== "default" ? `font-${item.font}` : null];
+      const caption = s.change.caption ?? item.caption;
+      return `<div${attributes([cls(...classes), ...own, label,
+        ["aria-live", item.border ? "polite" : null]])}>${escape(caption)}</div>`;
+    }
+    case "textbox":
+      place(selector, item, true);
+      return `<input${attributes([["type", "text"], cls("textbox", item.align), ...own,
+        ["readonly", item.locked], ["spellcheck", "false"], ["autocomplete", "off"],
+        ["autocapitalize", "off"], ["autocorrect", "off"], label, tabIndex,
+        ["value", s.change.text ?? ""], ["disabled", s.disabled], ["aria-disabled", s.ariaDisabled]])}>`;
+    case "button": {
+      place(selector, item, true);
+      const keys = item.accessKey === undefined ? null
+        : `Alt+${item.caption[item.accessKey].toUpperCase()}`;
+      return `<button${attributes([["type", "button"], cls("command"), ...own,
+        ["aria-keyshortcuts", keys], label, tabIndex, ["disabled", s.disabled],
+        ["aria-disabled", s.ariaDisabled]])}>${captionWithKey(item.caption, item.accessKey)}</button>`;
+    }
+    case "option":
+    case "checkbox":
+      place(selector, item, true);
+      return `<label${attributes([cls("choice"), ...own])}><input${attributes([
+        ["type", item.kind === "option" ? "radio" : "checkbox"], ["data-name", item.name],
+        ["aria-label", item.accessibleName || item.caption], tabIndex,
+        ["checked", s.change.value === 1], ["disabled", s.disabled],
+        ["aria-disabled", s.ariaDisabled]])}><span>${escape(item.caption)}</span></label>`;
+    case "frame":
+      place(selector, item, true);
+      return `<fieldset${attributes([cls("frame"), ...own, label, ["disabled", s.disabled],
+        ["aria-disabled", s.ariaDisabled]])}>\n${children}\n</fieldset>`;
+    case "picture":
+      place(selector, item, true);
+      return `<div${attributes([cls("plotbox"), ...own])}><canvas${attributes([
+        ["width", "309"], ["height", "221"], ["role", "img"], ["data-name", item.name], label,
+        tabIndex, ["aria-disabled", s.ariaDisabled]])}></canvas></div>`;
+    default:
+      return "";
+  }
+}
+
+// Frames hold the rows whose container they are; everything keeps the table's order.
+const inside = new Map();
+for (const item of layout.items) {
+  if (!inside.has(item.container)) inside.set(item.container, []);
+  inside.get(item.container).push(item);
+}
+const markup = (container) => (inside.get(container) ?? [])
+  .map((item) => element(item, item.kind === "frame" ? markup(item.name) : "")).join("\n");
+const elements = markup("");
+
+// Each piece of the page is replaced exactly once, or the build fails.
+let page = readFileSync(join(sourceDir, "index.html"), "utf8");
+function put(from, to) {
+  const at = page.indexOf(from);
+  if (at < 0 || page.indexOf(from, at + 1) >= 0) throw new Error(`index.html: no single ${from}`);
+  page = page.slice(0, at) + to + page.slice(at + from.length);
+}
+const caption = escape(state.caption);
+put("<title>Balistra</title>", `<title>${caption}</title>`);
+put('<span id="caption">Balistra</span>', `<span id="caption">${caption}</span>`);
+put('<div id="frame" role="application"', '<div id="frame" inert role="application"');
+put('<div id="window" role="group"></div>', `<div id="window" role="group">\n${elements}\n</div>`);
+writeFileSync(join(site, "index.html"), page);
+writeFileSync(join(site, "style.css"), readFileSync(join(sourceDir, "style.css"), "utf8") +
+  "\n/* The place of each element of the window (web/render_window.mjs). */\n" +
+  rules.join("\n") + "\n");

@@ -249,10 +249,23 @@ function showMessage({ title, text: body }) {
   dialog.showModal();
   document.getElementById("message-ok").focus();
 }
-document.getElementById("message-ok").addEventListener("click", () => dialog.close());
-dialog.addEventListener("close", () => {
+// Answered (OK, Enter or Esc): what the action did after the message shows at once,
+// before any other event; the dialog's own close event comes a task later.
+function afterMessage() {
   showSteps();
   if (!dialog.open) refresh();
+}
+function answerMessage() {
+  dialog.close();
+  afterMessage();
+}
+document.getElementById("message-ok").addEventListener("click", answerMessage);
+dialog.addEventListener("cancel", (e) => {
+  e.preventDefault();
+  answerMessage();
+});
+dialog.addEventListener("close", () => {
+  if (!dialog.open) afterMessage();
 });
 
 // --- From the elements to the form ---------------------------------------------------

@@ -214,10 +214,20 @@ test("accessible names, the message as an alertdialog, and the keyboard alone", 
     assert.match(await page.locator("#message-text").textContent(),
                  /^Imposible realizar cálculo\.\r\nTipo de error: /);
     // Behind the message the window is as the handler left it when it failed: Calcular
-    // is still disabled, and is enabled once the message is answered.
+    // is still disabled, and is enabled as the message is answered, before any other
+    // event can read the window.
     const calcular = page.locator("[data-name='cmdcalcular']");
     assert.equal(await calcular.getAttribute("aria-disabled"), "true");
-    await page.keyboard.press("Enter");
+    assert.equal(await page.evaluate(() => {
+      document.getElementById("message-ok").click();
+      return document.querySelector("[data-name='cmdcalcular']").getAttribute("aria-disabled");
+    }), "false");
+    assert.equal(await dialog.evaluate((d) => d.open), false);
+    assert.equal(await focused(page), "cmdcalcular");
+    // Space presses Calcular again; Esc answers the message as OK does.
+    await page.keyboard.press("Space");
+    assert.equal(await dialog.evaluate((d) => d.open), true);
+    await page.keyboard.press("Escape");
     assert.equal(await dialog.evaluate((d) => d.open), false);
     assert.equal(await calcular.getAttribute("aria-disabled"), "false");
     assert.equal(await focused(page), "cmdcalcular");

@@ -127,9 +127,6 @@ EMSCRIPTEN_KEEPALIVE void bal_paste(const char* name, const char* text) {
 EMSCRIPTEN_KEEPALIVE void bal_edit(const char* name, const char* command) {
     session().edit(name, command);
 }
-EMSCRIPTEN_KEEPALIVE int bal_can_edit(const char* name, const char* command) {
-    return session().canEdit(name, command);
-}
 EMSCRIPTEN_KEEPALIVE void bal_edited(const char* name, const char* text, int start, int end) {
     session().edited(name, text, static_cast<std::size_t>(start), static_cast<std::size_t>(end));
 }

@@ -390,12 +390,11 @@ void Session::saveFailed(std::string_view name, std::string_view errorName) {
 
 void Session::showMessage(std::string_view title, std::string_view text) {
     // The window behind the message is the window as it is now, in the handler.
-    Message m{std::string(title), std::string(text), {}, false, {}};
+    Message m{std::string(title), std::string(text), {}, {}};
     const std::uint64_t shownBefore = shownRevision_;
     const bool firstLook = !synced_;
     m.state = "{" + changes() + "}";
     if (firstLook || shownRevision_ != shownBefore) {
-        m.plotChanged = true;
         m.plot.width = plotWidth();
         m.plot.height = plotHeight();
         rgbaOfPlot(m.plot.rgba);
@@ -404,7 +403,7 @@ void Session::showMessage(std::string_view title, std::string_view text) {
 }
 
 const Session::Picture* Session::messagePlot(std::size_t i) const {
-    return i < sent_.size() && sent_[i].plotChanged ? &sent_[i].plot : nullptr;
+    return i < sent_.size() && !sent_[i].plot.rgba.empty() ? &sent_[i].plot : nullptr;
 }
 
 std::string Session::sync() {

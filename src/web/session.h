@@ -148,8 +148,7 @@ class Session : private Services {
 
     struct Message {
         std::string title, text, state;
-        bool plotChanged = false;
-        Picture plot;
+        Picture plot;  // empty when the plot had not changed
     };
 
     struct Shown {

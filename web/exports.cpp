@@ -51,7 +51,7 @@ class ModelView : public formscript::Driver {
     void move(window::Control&, float, float) override {}
     void set(window::Control&, std::string_view) override {}
     bool shot(const std::string&) override { return false; }
-    void exportData(const std::string&) override {}
+    void exportData(const std::string&, bool) override {}
     void exportPlot(const std::string&) override {}
     void exportResults() override {}
     std::string caption() override { return form().Caption; }

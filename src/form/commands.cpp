@@ -35,13 +35,18 @@ bool separatorBefore(PlotCommand command) {
 }
 
 const FileType& fileType(FileKind kind) {
-    static const FileType csv{"Datos CSV", "csv", "text/csv", 0};
+    static const FileType csv{"Datos CSV para hoja de cálculo en español (; y coma decimal)", "csv",
+                              "text/csv", 0};
+    static const FileType csvIntl{"Datos CSV internacionales (, y punto decimal)", "csv",
+                                  "text/csv", 0};
     static const FileType png{"Imagen PNG", "png", "image/png", 1};
     static const FileType png2x{"Imagen PNG al doble de tamaño", "png", "image/png", 2};
     static const FileType svg{"Dibujo SVG", "svg", "image/svg+xml", 0};
     switch (kind) {
         case FileKind::Csv:
             return csv;
+        case FileKind::CsvIntl:
+            return csvIntl;
         case FileKind::Png:
             return png;
         case FileKind::Png2x:
@@ -53,7 +58,7 @@ const FileType& fileType(FileKind kind) {
 }
 
 const FileQuestion* fileQuestion(PlotCommand command) {
-    static constexpr FileKind data[] = {FileKind::Csv};
+    static constexpr FileKind data[] = {FileKind::Csv, FileKind::CsvIntl};
     static constexpr FileKind pictures[] = {FileKind::Png, FileKind::Png2x, FileKind::Svg};
     static const FileQuestion saveData{"Guardar datos", data, "trayectoria.csv"};
     static const FileQuestion savePlot{"Guardar gráfica", pictures, "grafica.png"};
@@ -65,6 +70,10 @@ const FileQuestion* fileQuestion(PlotCommand command) {
         default:
             return nullptr;
     }
+}
+
+plot::CsvForm csvForm(FileKind kind) {
+    return kind == FileKind::CsvIntl ? plot::CsvForm::International : plot::CsvForm::Spanish;
 }
 
 bool isPngName(std::string_view name) {

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "plot/export.h"
+
 namespace window {
 
 // The commands that take out what was calculated, in the menu's order.
@@ -25,8 +27,10 @@ char commandLetter(PlotCommand command);
 // which needs no plot, stands apart).
 bool separatorBefore(PlotCommand command);
 
-// The kinds of file the save commands offer, one filter of the file dialog each.
-enum class FileKind { Csv, Png, Png2x, Svg };
+// The kinds of file the save commands offer, one filter of the file dialog each: the
+// data in its Spanish form (";" and the decimal comma) and in its international one
+// ("," and the decimal point), and the plot's pictures.
+enum class FileKind { Csv, CsvIntl, Png, Png2x, Svg };
 
 struct FileType {
     std::string_view description;  // the filter's name: "Imagen PNG"
@@ -35,6 +39,8 @@ struct FileType {
     int scale;                     // a PNG's size against the plot's; 0 for text
 };
 const FileType& fileType(FileKind kind);
+// The form of the data a kind of file holds (the Spanish one for any but CsvIntl).
+plot::CsvForm csvForm(FileKind kind);
 
 // What a save command asks: the dialog's title, the kinds it offers (the first is
 // chosen at first) and the name it suggests.

@@ -416,25 +416,26 @@ void Form1::saveFile(const std::string& path, Fill&& fill) {
             file.cancel();  // the user stopped it: no file, no message
         }
     }
-    if (!file.ok()) saveFailed(path, file.error());
+    if (!file.ok()) saveFailed(path, file.error(), file.damaged());
 }
 
-void Form1::saveFailed(std::string_view name, io::WriteError reason) {
-    if (reason == io::WriteError::None || reason == io::WriteError::Cancelled) return;
+void Form1::saveFailed(std::string_view name, io::WriteError reason, bool damaged) {
+    if (reason == io::WriteError::None || (reason == io::WriteError::Cancelled && !damaged)) return;
     ++messages_;
     services_.showMessage(report::kMessageTitle,
                           "No se pudo guardar el archivo «" + std::string(name) +
-                              "».\r\nMotivo: " + io::reasonText(reason) + ".");
+                              "».\r\nMotivo: " + io::reasonText(reason, damaged) + ".");
 }
 
-void Form1::saveData(const std::string& path) {
+void Form1::saveData(const std::string& path, plot::CsvForm form) {
     if (busy() || !hasPlot()) return;
     Running running(depth_);
     saveFile(path, [&](io::AtomicFile& file) {
-        return writeData([&](std::string_view bytes) { return file.write(bytes); },
-                         [&](std::uint64_t done, std::uint64_t total) {
-                             return services_.progress(done, total);
-                         });
+        return writeData(
+            form, [&](std::string_view bytes) { return file.write(bytes); },
+            [&](std::uint64_t done, std::uint64_t total) {
+                return services_.progress(done, total);
+            });
     });
 }
 
@@ -450,10 +451,11 @@ void Form1::copyResults() {
     services_.setClipboardText(calc::resultsTable(c));
 }
 
-std::string Form1::dataCsv() {
+std::string Form1::dataCsv(plot::CsvForm form) {
     std::string out;
     if (!hasPlot()) return out;
     writeData(
+        form,
         [&](std::string_view bytes) {
             out += bytes;
             return true;
@@ -462,8 +464,10 @@ std::string Form1::dataCsv() {
     return out;
 }
 
-bool Form1::writeData(const plot::ByteSink& sink, const plot::Progress& progress) {
-    return plot::writeTraceCsv(calc::summaryRows(c), *lastTrace_, dibu.points(), sink, progress);
+bool Form1::writeData(plot::CsvForm form, const plot::ByteSink& sink,
+                      const plot::Progress& progress) {
+    return plot::writeTraceCsv(calc::summaryRows(c), *lastTrace_, dibu.points(), form, sink,
+                               progress);
 }
 
 std::string Form1::plotSvg() const {

@@ -137,20 +137,23 @@ class Form1 : private input::KeyServices {
     bool offers(PlotCommand command) const {
         return command == PlotCommand::CopyResults ? hasResults() : hasPlot();
     }
-    // "Guardar datos…": the trajectory's points as CSV into `path`.
-    void saveData(const std::string& path);
+    // "Guardar datos…": the trajectory's points as CSV into `path`, in the Spanish
+    // form (";" and the decimal comma) or the international one ("," and the point).
+    void saveData(const std::string& path, plot::CsvForm form = plot::CsvForm::Spanish);
     // "Guardar gráfica…": SVG or, for a name ending in ".png", PNG at `scale` times
     // the plot's size.
     void savePlot(const std::string& path, int scale = 1);
     // "Copiar resultados": the launch data and the results as a table on the clipboard.
     void copyResults();
     // The trajectory's CSV and the plot's SVG as text (for tests and the web edition).
-    std::string dataCsv();
+    std::string dataCsv(plot::CsvForm form = plot::CsvForm::Spanish);
     std::string plotSvg() const;
     // Tells the user, in the failure message box, that the file `name` could not be
     // saved and why; nothing for a save the user cancelled. Every failed save is told
     // here: the form's own, and one a binding wrote itself (a browser's file picker).
-    void saveFailed(std::string_view name, io::WriteError reason);
+    // With `damaged` (a file written in place), the message says that the file may be
+    // incomplete; then a cancel is told too.
+    void saveFailed(std::string_view name, io::WriteError reason, bool damaged = false);
 
     // Whether a handler is running (no user action may enter then).
     bool busy() const { return depth_ > 0; }
@@ -203,7 +206,7 @@ class Form1 : private input::KeyServices {
     template <class Fill>
     void saveFile(const std::string& path, Fill&& fill);
     // The trajectory's CSV of the drawn plot, a piece at a time.
-    bool writeData(const plot::ByteSink& sink, const plot::Progress& progress);
+    bool writeData(plot::CsvForm form, const plot::ByteSink& sink, const plot::Progress& progress);
 
     Services& services_;
     Control* focus_ = nullptr;

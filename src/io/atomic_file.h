@@ -1,7 +1,17 @@
-// Writing a file so that it is never half-written: the bytes go to a temporary file
-// in the target's own folder, which replaces the target only once it is complete
-// and on the disk. A failure or a cancel leaves any old file as it was and removes
-// the temporary one.
+// Writing a file so that it is never half-written. The bytes go to an unnamed file in
+// the target's own folder (O_TMPFILE), which is given a name and put over the target
+// in one step only once it is complete and on the disk; a kill at any moment before
+// leaves nothing behind. Where the file system has no unnamed files, a named
+// temporary file with a short name of its own (".balistra-HOST-PID-N.tmp") stands in;
+// SIGTERM and SIGINT remove it before the process ends, and a save into a folder
+// removes those that processes of this machine which no longer run left there.
+//
+// Only a regular file is replaced (a link to one: the file it leads to, the link
+// stays); a device, a pipe, a folder or any other object is refused and left alone.
+// A replaced file keeps its permissions, and its owner and group where the process
+// may set them. A writable file in a folder where no new file may be created is
+// written in place, as editors do: a failure there may leave it incomplete, and says
+// so.
 #pragma once
 
 #include <cstddef>
@@ -21,10 +31,13 @@ enum class WriteError {
     ReadOnly,      // the disk is mounted read-only
     Other,         // any other error of the system
     Cancelled,     // the user stopped the writing
+    NotRegular,    // the target is a device, a pipe or another object that is no file
+    NameTooLong,   // the name is longer than the file system allows
 };
 
-// The reason, in Spanish, for a message to the user ("el disco está lleno").
-std::string reasonText(WriteError error);
+// The reason, in Spanish, for a message to the user ("el disco está lleno"). With
+// `damaged`, it adds that the file may have been left incomplete.
+std::string reasonText(WriteError error, bool damaged = false);
 
 // The system calls the writer makes; tests put failing ones in their place.
 struct FileOps {
@@ -32,13 +45,21 @@ struct FileOps {
     ssize_t (*write)(int fd, const void* data, std::size_t size);
     int (*fsync)(int fd);
     int (*rename)(const char* from, const char* to);
+    int (*close)(int fd);
+    // Gives the unnamed file `fd` the name `to` (fails with EEXIST if it is taken).
+    int (*link)(int fd, const char* to);
+    int (*fchown)(int fd, uid_t owner, gid_t group);
 };
 const FileOps& systemFileOps();
 
+// The name of a named temporary file of process `pid` in a folder (attempt `n`): short
+// whatever the target's name, so that every name the folder accepts can be saved.
+std::string temporaryName(long pid, int n);
+
 class AtomicFile {
   public:
-    // Opens the temporary file next to `target`. A target that is a link is
-    // written through it: the file it leads to is replaced, the link stays.
+    // Gets ready to replace `target`: checks what it is and opens the file the bytes
+    // go to. Afterwards ok() tells whether that went well.
     explicit AtomicFile(std::string target, const FileOps& ops = systemFileOps());
     ~AtomicFile();  // removes the temporary file unless committed
     AtomicFile(const AtomicFile&) = delete;
@@ -46,25 +67,39 @@ class AtomicFile {
 
     // Appends bytes (buffered); false once anything has failed.
     bool write(std::string_view bytes);
-    // Writes what is buffered, puts the file on the disk and renames it over the
-    // target; false on failure, with the target untouched.
+    // Writes what is buffered, puts the file on the disk and puts it in the target's
+    // place; false on failure, with the target untouched (unless written in place).
     bool commit();
-    // Gives up: the target stays as it was.
+    // Gives up: the target stays as it was (unless written in place, and bytes had
+    // already reached it).
     void cancel();
 
     bool ok() const { return error_ == WriteError::None; }
     WriteError error() const { return error_; }
+    // Whether a failure may have left the target incomplete (only when written in place).
+    bool damaged() const { return damaged_; }
+    bool inPlace() const { return inPlace_; }
     const std::string& target() const { return target_; }
 
   private:
+    void open();
+    bool openInPlace();
     bool flush();
+    bool writeOut(std::string_view bytes);  // straight to the file
     void fail(int systemError);
     void removeTemporary();
+    bool putInPlace();
 
-    const FileOps& ops_;
+    const FileOps ops_;      // a copy: a caller's set may be a temporary
     std::string target_;     // the file that is replaced (a link's destination)
-    std::string temporary_;  // empty when there is none
+    std::string folder_;     // its folder
+    std::string temporary_;  // the named temporary file; empty when there is none
     int fd_ = -1;
+    bool unnamed_ = false;  // fd_ is an O_TMPFILE file without a name yet
+    bool inPlace_ = false;  // fd_ is the target itself
+    bool targetExists_ = false;
+    bool damaged_ = false;
+    std::size_t written_ = 0;  // bytes that reached fd_
     std::string buffer_;
     WriteError error_ = WriteError::None;
 };

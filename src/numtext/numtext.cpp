@@ -1,5 +1,7 @@
 #include "numtext/numtext.h"
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -78,6 +80,116 @@ void finish(Rounded& r, bool up) {
     r.count = count;
 }
 
+constexpr std::uint64_t kPowersOf10[] = {1,
+                                         10,
+                                         100,
+                                         1'000,
+                                         10'000,
+                                         100'000,
+                                         1'000'000,
+                                         10'000'000,
+                                         100'000'000,
+                                         1'000'000'000,
+                                         10'000'000'000,
+                                         100'000'000'000,
+                                         1'000'000'000'000,
+                                         10'000'000'000'000,
+                                         100'000'000'000'000,
+                                         1'000'000'000'000'000,
+                                         10'000'000'000'000'000,
+                                         100'000'000'000'000'000};
+
+// A normal double as m 2^e, m a whole number of 53 bits.
+struct Binary {
+    std::uint64_t m;
+    int e;
+};
+Binary binaryOf(double normal) {
+    const auto bits = std::bit_cast<std::uint64_t>(normal);
+    return {(bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52),
+            static_cast<int>((bits >> 52) & 0x7FF) - 1075};
+}
+
+// Whether a decimal whose last digit stands at the place 10^lastPlace, lying within half a
+// last place of the double `magnitude` (as its shortest digits do), is its exact value. A
+// double m 2^-k (m odd, k > 0) has an exact expansion that ends at the place 10^-k, and two
+// different decimals that end there differ by 10^-k, more than the double's last place
+// (at most 2^-k): so such a decimal is the exact value when it ends at that place. A whole
+// double below 2^53 has a last place of at most 1, and its shortest digits are itself.
+// Many doubles made from single-precision values are of this kind, with 16 or 17 digits.
+bool isExact(double magnitude, Binary b, int lastPlace) {
+    const int binary = b.e + std::countr_zero(b.m);
+    if (binary >= 0) return magnitude < 9007199254740992.0;
+    return lastPlace == binary;
+}
+
+// The significant bits of an unsigned 128-bit integer.
+int bitWidth(unsigned __int128 v) {
+    const auto high = static_cast<std::uint64_t>(v >> 64);
+    return high ? 128 - std::countl_zero(high) : std::bit_width(static_cast<std::uint64_t>(v));
+}
+
+// Whether the double b (m 2^e) is at least halfway between the 15-digit decimal `head`
+// (its first digit at the place 10^exponent) and the next one: 1 if so, 0 if not, -1 when
+// the two cannot be compared within 128-bit integers (then the exact expansion decides).
+// The halfway decimal is d 10^q, d the fifteen digits and a 5; both sides are scaled to
+// whole numbers and compared exactly. When the double's shortest digits lie within a few
+// units of the 17th digit of halfway (so `head` is the double's own 15 digits, cut), this
+// is its rounding half away from zero.
+int reachesHalfway(Binary b, std::uint64_t head, int exponent) {
+    static constexpr std::uint64_t kPowersOf5[] = {1,
+                                                   5,
+                                                   25,
+                                                   125,
+                                                   625,
+                                                   3125,
+                                                   15625,
+                                                   78125,
+                                                   390625,
+                                                   1953125,
+                                                   9765625,
+                                                   48828125,
+                                                   244140625,
+                                                   1220703125,
+                                                   6103515625,
+                                                   30517578125,
+                                                   152587890625,
+                                                   762939453125,
+                                                   3814697265625,
+                                                   19073486328125,
+                                                   95367431640625,
+                                                   476837158203125,
+                                                   2384185791015625,
+                                                   11920928955078125,
+                                                   59604644775390625,
+                                                   298023223876953125,
+                                                   1490116119384765625,
+                                                   7450580596923828125};
+    constexpr int kMaxPower = 27;
+    const std::uint64_t d = head * 10 + 5;
+    const int q = exponent - kSignificant;
+    const std::uint64_t m = b.m;
+    const int e = b.e;
+    // m 2^e against d 5^q 2^q: the powers of 5 on the side where they are whole.
+    unsigned __int128 left = m, right = d;
+    if (q > kMaxPower || -q > kMaxPower) return -1;
+    if (q >= 0) {
+        right *= kPowersOf5[q];
+    } else {
+        left *= kPowersOf5[-q];
+    }
+    // Then the powers of 2: left 2^s against right.
+    const int s = e - q;
+    if (s >= 0) {
+        if (s > 127 - bitWidth(left)) return -1;
+        left <<= s;
+    } else {
+        if (-s > 127 - bitWidth(right)) return -1;
+        right <<= -s;
+    }
+    return left >= right ? 1 : 0;
+}
+
 // The shortest digits that read back as the double (at most 17, which {fmt} finds quickly)
 // lie within half a unit in the last place of its exact value, and for a normal double that
 // is between 0.55 and 11.1 units of the 17th significant digit. So unless those digits stand
@@ -87,49 +199,52 @@ void finish(Rounded& r, bool up) {
 // is coarser, never takes this way.
 bool shortestDecides(double magnitude, Rounded& r) {
     if (magnitude < std::numeric_limits<double>::min()) return false;
-    // {fmt}'s shortest form: plain ("0.00133", "1234.5") or with an exponent ("1e+16").
-    char buf[40];
-    const char* const end = fmt::format_to(buf, FMT_STRING("{}"), magnitude);
-    char digits[17];
-    int count = 0;
-    int pointAt = -1;   // significant digits before the point, once the point is met
-    int leadZeros = 0;  // zeros after the point before the first significant digit
-    const char* p = buf;
-    for (; p < end && *p != 'e'; ++p) {
-        if (*p == '.') {
-            pointAt = count;
-        } else if (count == 0 && *p == '0') {
-            if (pointAt >= 0) ++leadZeros;
-        } else if (count < 17) {
-            digits[count++] = *p;
-        } else {
-            return false;  // not expected of a shortest form
-        }
+    // {fmt}'s shortest digits (its Dragonbox, which its "{}" prints): a whole number of at
+    // most 17 digits and the power of ten of its last digit.
+    const auto shortest = fmt::detail::dragonbox::to_decimal(magnitude);
+    std::uint64_t digits = shortest.significand;
+    int lastPlace = shortest.exponent;
+    while (digits % 10 == 0) {
+        digits /= 10;
+        ++lastPlace;
     }
-    int exponent = 0;
-    if (p < end) {
-        const char* expBegin = p + 1;
-        if (*expBegin == '+') ++expBegin;
-        std::from_chars(expBegin, end, exponent);
-    }
+    int count = 1;
+    while (count < 18 && digits >= kPowersOf10[count]) ++count;
+    if (count > 17) return false;  // not expected of a shortest form
     // The decimal exponent of the first significant digit.
-    exponent += pointAt < 0 ? count - 1 : (pointAt > 0 ? pointAt - 1 : -leadZeros - 1);
+    const int exponent = lastPlace + count - 1;
     bool up = false;
     if (count > kSignificant) {
-        const int tail = (digits[15] - '0') * 10 + (count > 16 ? digits[16] - '0' : 0);
-        // Half a last place in units of the 17th digit: 2^(E - 54) / 10^(exponent - 16) for a
-        // double f 2^E (f in [0.5, 1)), from the leading digits m (a little more than the
-        // value / 10^exponent), and a unit more for safety. At most 11.2.
-        int binary = 0;
-        std::frexp(magnitude, &binary);
-        const double lead = (digits[0] - '0') + (digits[1] - '0') / 10.0 + 0.11;
-        const double reach = std::ldexp(1.0, binary - 54) / magnitude * lead * 1e16 + 1;
-        if (std::abs(tail - 50) <= reach) return false;
-        up = tail >= 50;
+        // The first fifteen digits, and the two after them as a number of 0 to 99.
+        const std::uint64_t cut = kPowersOf10[count - kSignificant];
+        const std::uint64_t head = digits / cut;
+        const int tail = static_cast<int>(digits % cut) * (count == 16 ? 10 : 1);
+        const Binary b = binaryOf(magnitude);
+        if (isExact(magnitude, b, lastPlace)) {
+            // The digits are the exact value: its tail beyond the 15th is what they show.
+            up = tail >= 50;
+        } else {
+            // Half a last place in units of the 17th digit: 2^(e - 1) / 10^(exponent - 16) for
+            // a double m 2^e, that is 1 / (2 m) times the leading digits (a little more than
+            // the value / 10^exponent) times 1E16, and a unit more for safety. At most 11.2.
+            const double lead = static_cast<double>(head / 10'000'000'000'000) / 10.0 + 0.11;
+            const double reach = lead * 1e16 / (2.0 * static_cast<double>(b.m)) + 1;
+            if (std::abs(tail - 50) <= reach) {
+                // Too near halfway for the shortest digits to tell: the double is compared
+                // with the halfway decimal itself, exactly.
+                const int halfway = reachesHalfway(b, head, exponent);
+                if (halfway < 0) return false;
+                up = halfway == 1;
+            } else {
+                up = tail >= 50;
+            }
+        }
+        digits = head;
         count = kSignificant;
     }
-    for (int i = 0; i < count; ++i) r.digits[i] = digits[i];
-    for (int i = count; i < kSignificant; ++i) r.digits[i] = '0';
+    // The digits as text, then zeros up to fifteen.
+    char* const end = std::to_chars(r.digits, r.digits + kSignificant, digits).ptr;
+    std::fill(end, r.digits + kSignificant, '0');
     r.exponent = exponent;
     finish(r, up);
     return true;
@@ -292,45 +407,61 @@ ReadResult read(std::string_view text) {
 }
 
 std::string write(double x) {
+    char buf[kMaxTextLength];
+    return std::string(buf, writeTo(buf, x));
+}
+
+void append(std::string& out, double x, char point) {
+    char buf[kMaxTextLength];
+    out.append(buf, writeTo(buf, x, point));
+}
+
+char* writeTo(char* out, double x, char point) {
     assert(std::isfinite(x));
-    if (!std::isfinite(x)) return nonFiniteText(x);
+    if (!std::isfinite(x)) {
+        const std::string text = nonFiniteText(x);
+        return std::copy(text.begin(), text.end(), out);
+    }
 
     const Rounded r = roundTo15(x);
-    if (r.count == 0) return "0";
+    if (r.count == 0) {
+        *out++ = '0';
+        return out;
+    }
 
-    std::string out;
-    if (r.negative) out += '-';
-    const std::string_view digits(r.digits, static_cast<std::size_t>(r.count));
+    if (r.negative) *out++ = '-';
+    const char* const digits = r.digits;
+    const int count = r.count;
 
     if (r.exponent >= -4 && r.exponent < 15) {
         if (r.exponent >= 0) {
-            const auto intDigits = static_cast<std::size_t>(r.exponent) + 1;
-            if (digits.size() <= intDigits) {
-                out += digits;
-                out.append(intDigits - digits.size(), '0');
+            const int intDigits = r.exponent + 1;
+            if (count <= intDigits) {
+                out = std::copy(digits, digits + count, out);
+                out = std::fill_n(out, intDigits - count, '0');
             } else {
-                out += digits.substr(0, intDigits);
-                out += ',';
-                out += digits.substr(intDigits);
+                out = std::copy(digits, digits + intDigits, out);
+                *out++ = point;
+                out = std::copy(digits + intDigits, digits + count, out);
             }
         } else {
-            out += "0,";
-            out.append(static_cast<std::size_t>(-r.exponent - 1), '0');
-            out += digits;
+            *out++ = '0';
+            *out++ = point;
+            out = std::fill_n(out, -r.exponent - 1, '0');
+            out = std::copy(digits, digits + count, out);
         }
         return out;
     }
 
-    out += digits[0];
-    if (digits.size() > 1) {
-        out += ',';
-        out += digits.substr(1);
+    *out++ = digits[0];
+    if (count > 1) {
+        *out++ = point;
+        out = std::copy(digits + 1, digits + count, out);
     }
-    out += 'E';
-    out += r.exponent < 0 ? '-' : '+';
+    *out++ = 'E';
+    *out++ = r.exponent < 0 ? '-' : '+';
     const int magnitude = r.exponent < 0 ? -r.exponent : r.exponent;
-    fmt::format_to(std::back_inserter(out), FMT_STRING("{:02}"), magnitude);
-    return out;
+    return fmt::format_to(out, FMT_STRING("{:02}"), magnitude);
 }
 
 std::string format(double x, Pattern pattern) {

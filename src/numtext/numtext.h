@@ -6,6 +6,7 @@
 // the same texts and the same doubles.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,13 @@ ReadResult read(std::string_view text);
 // exponent ("1,5E-05", "1E+308"). Zero (of either sign) writes "0".
 // Precondition: x is finite.
 std::string write(double x);
+// Appends write(x) to `out`, with `point` as the decimal mark (',' gives write's text; '.' the
+// same digits with a decimal point, for files read with the point).
+void append(std::string& out, double x, char point = ',');
+// The same text written at `out`, which has room for kMaxTextLength characters; returns
+// the end of the text.
+inline constexpr std::size_t kMaxTextLength = 24;
+char* writeTo(char* out, double x, char point = ',');
 
 // The display patterns of the window.
 enum class Pattern {

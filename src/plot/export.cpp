@@ -12,8 +12,9 @@ namespace plot {
 namespace {
 
 // A field of a CSV line, quoted where it holds the separator, a quote or a line end.
-void appendField(std::string& out, std::string_view field) {
-    if (field.find_first_of(";\"\r\n") == std::string_view::npos) {
+void appendField(std::string& out, std::string_view field, char separator) {
+    const char special[] = {separator, '"', '\r', '\n', '\0'};
+    if (field.find_first_of(special) == std::string_view::npos) {
         out += field;
         return;
     }
@@ -25,37 +26,61 @@ void appendField(std::string& out, std::string_view field) {
     out += '"';
 }
 
+// A window text with the decimal point in place of each decimal comma (a comma between
+// two digits): "0,4178" becomes "0.4178", "(+15t  ,  -10+25,98t)" "(+15t  ,  -10+25.98t)".
+std::string withDecimalPoint(std::string_view text) {
+    std::string out(text);
+    const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == ',' && digit(out[i - 1]) && digit(out[i + 1])) out[i] = '.';
+    return out;
+}
+
 // The step number in the window's number text: whole steps below 1E15 are written
 // with all their digits, as the number text writes them, without its rounding work.
-void appendStep(std::string& out, double n) {
-    if (n < 1e15) {
-        char buf[24];
-        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(n));
-        out.append(buf, r.ptr);
-    } else {
-        out += numtext::write(n);
-    }
+char* writeStep(char* out, double n, char point) {
+    if (n < 1e15) return std::to_chars(out, out + 24, static_cast<std::uint64_t>(n)).ptr;
+    return numtext::writeTo(out, n, point);
 }
 
 // Writes the points into CSV lines, handing the text to the sink a megabyte at a time.
 class CsvSink final : public TraceSink {
   public:
-    CsvSink(std::string& out, std::uint64_t total, const ByteSink& sink, const Progress& progress)
-        : out_(out), total_(total), sink_(sink), progress_(progress) {}
+    CsvSink(std::string& out, const TraceFactors& factors, CsvForm form, std::uint64_t total,
+            const ByteSink& sink, const Progress& progress)
+        : out_(out),
+          factors_(factors),
+          separator_(form == CsvForm::Spanish ? ';' : ','),
+          point_(form == CsvForm::Spanish ? ',' : '.'),
+          total_(total),
+          sink_(sink),
+          progress_(progress) {}
 
     void draw(const TraceBatch& batch) override {
         if (stopped_) return;
+        const TraceFactors& f = factors_;
         for (std::size_t i = 0; i < batch.count; ++i) {
             const double n = batch.n[i];
-            appendStep(out_, n);
-            out_ += ';';
-            // The time the trace drew the point at: t = single(n / 750).
-            out_ += numtext::write(static_cast<float>(n / 750.0));
-            out_ += ';';
-            out_ += numtext::write(batch.x[i]);
-            out_ += ';';
-            out_ += numtext::write(batch.y[i]);
-            out_ += batch.red[i] ? ";1\r\n" : ";0\r\n";
+            // The point's time and position as the trace computes them, each operation
+            // one rounding in the same order: t = single(n / 750), t2 = single(t * t).
+            const double t = static_cast<float>(n / 750.0);
+            const double t2 = static_cast<float>(t * t);
+            const double x = f.rx1 * t + f.rx2 * t2;
+            const double y = (f.ry0 + f.ry1 * t) + f.ry2 * t2;
+            // A line, written in place: at most four numbers and ten more characters.
+            char line[4 * numtext::kMaxTextLength + 10];
+            char* end = writeStep(line, n, point_);
+            *end++ = separator_;
+            end = numtext::writeTo(end, t, point_);
+            *end++ = separator_;
+            end = numtext::writeTo(end, x, point_);
+            *end++ = separator_;
+            end = numtext::writeTo(end, y, point_);
+            *end++ = separator_;
+            *end++ = batch.red[i] ? '1' : '0';
+            *end++ = '\r';
+            *end++ = '\n';
+            out_.append(line, end);
         }
         done_ += batch.count;
         if (out_.size() >= kChunk && !pass()) stopped_ = true;
@@ -72,6 +97,8 @@ class CsvSink final : public TraceSink {
   private:
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
     std::string& out_;
+    const TraceFactors& factors_;
+    char separator_, point_;
     std::uint64_t total_;
     std::uint64_t done_ = 0;
     const ByteSink& sink_;
@@ -203,19 +230,22 @@ bool partOfPlot(const window::layout::Item& item) {
 }
 
 bool writeTraceCsv(std::span<const window::ValueRow> header, const TraceRecord& trace,
-                   std::uint64_t total, const ByteSink& sink, const Progress& progress) {
+                   std::uint64_t total, CsvForm form, const ByteSink& sink,
+                   const Progress& progress) {
+    const bool spanish = form == CsvForm::Spanish;
+    const char separator = spanish ? ';' : ',';
     std::string out = "\xEF\xBB\xBF";
     out.reserve(std::size_t{1} << 21);
     for (const window::ValueRow& row : header) {
-        appendField(out, row.label);
-        out += ';';
-        appendField(out, row.value);
-        out += ';';
-        appendField(out, row.unit);
+        appendField(out, row.label, separator);
+        out += separator;
+        appendField(out, spanish ? std::string(row.value) : withDecimalPoint(row.value), separator);
+        out += separator;
+        appendField(out, row.unit, separator);
         out += "\r\n";
     }
-    out += "\r\nn;t (s);X (m);Y (m);roja\r\n";
-    CsvSink csv(out, total, sink, progress);
+    out += spanish ? "\r\nn;t (s);x (m);y (m);roja\r\n" : "\r\nn,t (s),x (m),y (m),roja\r\n";
+    CsvSink csv(out, trace.factors, form, total, sink, progress);
     replayTrace(trace, csv);
     return !csv.stopped() && csv.pass();
 }

@@ -22,17 +22,24 @@ using ByteSink = std::function<bool(std::string_view bytes)>;
 // Told how many of `total` points are written, now and then; false cancels.
 using Progress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
-// The trajectory as CSV in the window's number text: a UTF-8 byte order mark, a
-// header block of "label;value;unit" lines, an empty line, the heading
-// "n;t (s);X (m);Y (m);roja", then one line per point the trace drew, in order: the
-// step n, its time t and the point's X and Y (the single-precision values the
-// trace drew with, X from the start position, Y down from the top of the plot), and
-// 1 for a red point, 0 for a black one. Fields are separated by ';' so that a
-// spreadsheet set to the decimal comma reads the numbers; lines end in CR LF.
-// `total` is the number of points (for the progress). False when the sink or the
-// progress stopped it.
+// The two forms of the CSV file: the Spanish one, for a spreadsheet set to the decimal
+// comma (fields separated by ';', numbers with the decimal comma, as the window writes
+// them), and the international one, for a spreadsheet set to the decimal point (fields
+// separated by ',', the same digits with the decimal point).
+enum class CsvForm { Spanish, International };
+
+// The trajectory as CSV: a UTF-8 byte order mark, a header block of "label;value;unit"
+// lines (the launch data and the results), an empty line, the heading
+// "n;t (s);x (m);y (m);roja", then one line per point the trace drew, in order: the
+// step n, its time t, the position of the motion at that time in metres (x counted
+// from the launch position, y the height: the doubles the trace computes before it
+// maps them to the plot) and 1 for a red point, 0 for a black one. Lines end in CR LF.
+// The international form has ',' where the Spanish one has ';', and the decimal point
+// in every number (a field that then holds a ',' is quoted). `total` is the number of
+// points (for the progress). False when the sink or the progress stopped it.
 bool writeTraceCsv(std::span<const window::ValueRow> header, const TraceRecord& trace,
-                   std::uint64_t total, const ByteSink& sink, const Progress& progress);
+                   std::uint64_t total, CsvForm form, const ByteSink& sink,
+                   const Progress& progress);
 
 // Whether a layout row belongs to the plot: the box, its axis labels and units, and
 // the ticks of its axes.

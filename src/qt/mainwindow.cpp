@@ -874,7 +874,7 @@ void MainWindow::run(Command command) {
             return;
         case Command::SaveData: {
             const std::optional<FileAnswer> answer = askFileName(question(command));
-            if (answer) act([&] { form_.saveData(path(*answer)); });
+            if (answer) act([&] { form_.saveData(path(*answer), csvForm(answer->kind)); });
             break;
         }
         case Command::SavePlot: {

@@ -107,9 +107,12 @@ bool endsWithNoCase(std::string_view s, std::string_view ending) {
 }
 
 // The ending a kind of file has in the page's picker: the picture at twice the size
-// has its own, since the picker does not tell which type was chosen.
+// and the data's international form have their own, since the picker does not tell
+// which type was chosen.
 std::string pickerEnding(FileKind kind) {
-    return kind == FileKind::Png2x ? ".2x.png" : "." + std::string(fileType(kind).ending);
+    if (kind == FileKind::Png2x) return ".2x.png";
+    if (kind == FileKind::CsvIntl) return ".intl.csv";
+    return "." + std::string(fileType(kind).ending);
 }
 
 TextBox* textBox(Form1& form, std::string_view name) {
@@ -357,7 +360,10 @@ void Session::copyResults() {
 std::string Session::fileBytes(std::string_view command, std::string_view name) {
     const auto cmd = plotCommand(command);
     if (!cmd || form_.busy() || !form_.offers(*cmd)) return {};
-    if (*cmd == PlotCommand::SaveData) return form_.dataCsv();
+    if (*cmd == PlotCommand::SaveData)
+        return form_.dataCsv(endsWithNoCase(name, pickerEnding(FileKind::CsvIntl))
+                                 ? plot::CsvForm::International
+                                 : plot::CsvForm::Spanish);
     if (*cmd == PlotCommand::SavePlot && plotScale(name) == 0) return form_.plotSvg();
     return {};
 }

@@ -4,14 +4,19 @@
 // is something to take.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "calc/summary.h"
@@ -65,6 +70,7 @@ class TempFolder {
 struct Launch {
     const char* name;
     const char* script;
+    const char* launchHeight;  // the first point's y
 };
 void PrintTo(const Launch& l, std::ostream* os) {
     *os << l.name;
@@ -96,7 +102,7 @@ TEST_P(CsvRows, AreThePointsTheTraceDrew) {
     };
     const auto takeLine = [&](const std::string& line) {
         if (header) {
-            header = line != "n;t (s);X (m);Y (m);roja";
+            header = line != "n;t (s);x (m);y (m);roja";
             return;
         }
         const std::vector<std::string> f = fields(line);
@@ -110,7 +116,7 @@ TEST_P(CsvRows, AreThePointsTheTraceDrew) {
         ++rows;
     };
     const bool done = plot::writeTraceCsv(
-        calc::summaryRows(form.c), *form.lastTrace(), form.dibu.points(),
+        calc::summaryRows(form.c), *form.lastTrace(), form.dibu.points(), plot::CsvForm::Spanish,
         [&](std::string_view bytes) {
             pending += bytes;
             std::size_t at = 0;
@@ -126,40 +132,78 @@ TEST_P(CsvRows, AreThePointsTheTraceDrew) {
     EXPECT_EQ(rows, form.dibu.points());
     EXPECT_EQ(red, form.dibu.redPoints());
     EXPECT_TRUE(inOrder);
-    // The coordinates are the single-precision ones the trace drew with, written in
-    // the window's number text.
-    const auto point = [](const std::vector<std::string>& f) {
-        return plot::Point{static_cast<float>(numtext::read(f[2]).value),
-                           static_cast<float>(numtext::read(f[3]).value)};
+    // The position is the motion's own in metres, x from the launch position and y the
+    // height, which the plot shows at (x, ScaleHeight - y) to single precision.
+    const double scaleHeight = form.dibu.ScaleHeight();
+    const auto expectDrawnAt = [&](const std::vector<std::string>& f, const plot::Point& p) {
+        const double x = numtext::read(f[2]).value, y = numtext::read(f[3]).value;
+        EXPECT_NEAR(x, p.x, 1e-6 * std::max(1.0, std::abs(x))) << f[2];
+        EXPECT_NEAR(scaleHeight - y, p.y, 1e-6 * std::max(1.0, scaleHeight)) << f[3];
     };
-    EXPECT_EQ(point(first).x, form.dibu.first()->x);
-    EXPECT_EQ(point(first).y, form.dibu.first()->y);
-    EXPECT_EQ(point(last).x, form.dibu.last()->x);
-    EXPECT_EQ(point(last).y, form.dibu.last()->y);
+    expectDrawnAt(first, *form.dibu.first());
+    expectDrawnAt(last, *form.dibu.last());
     EXPECT_EQ(first[0], "0");
     EXPECT_EQ(first[1], "0");
+    EXPECT_EQ(first[2], "0");
+    EXPECT_EQ(first[3], GetParam().launchHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Launches, CsvRows,
-    testing::Values(Launch{"Default", "click cmdcalcular"},
-                    Launch{"BelowTheGroundLine", "fill txtry0 -10\nclick cmdcalcular"},
-                    Launch{"MinuteLongFlight", "fill txtvinicial 340\nclick cmdcalcular"},
+    testing::Values(Launch{"Default", "click cmdcalcular", "15"},
+                    Launch{"BelowTheGroundLine", "fill txtry0 -10\nclick cmdcalcular", "-10"},
+                    Launch{"MinuteLongFlight", "fill txtvinicial 340\nclick cmdcalcular", "15"},
                     // Beyond 3,000,000 points the trace draws an even subset.
-                    Launch{"LongFlightSubset", "fill txtvinicial 30000\nclick cmdcalcular"}),
+                    Launch{"LongFlightSubset", "fill txtvinicial 30000\nclick cmdcalcular", "15"}),
     [](const testing::TestParamInfo<Launch>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // The files of the default launch. To renew a golden file after a deliberate change:
 //   printf 'click cmdcalcular\nexport data tests/export/default.csv\n' |
 //   build/tools/formscript/formscript
+// (and "export data tests/export/default_intl.csv intl" for the international form).
 
 TEST(Golden, DefaultLaunchGivesTheCheckedInCsvAndSvg) {
     formscript::ModelDriver driver;
     run(driver, "click cmdcalcular");
     const fs::path here = fs::path(__FILE__).parent_path();
     EXPECT_EQ(driver.form().dataCsv(), readFile(here / "default.csv"));
+    EXPECT_EQ(driver.form().dataCsv(plot::CsvForm::International),
+              readFile(here / "default_intl.csv"));
     EXPECT_EQ(driver.form().plotSvg(), readFile(here / "default.svg"));
+}
+
+// What the README promises of both forms: a byte order mark, 16 lines before the
+// column names (the 15 of the launch data and the results, and an empty one), and
+// the same lines with ',' for ';' and the decimal point for the decimal comma.
+TEST(Golden, BothFormsHoldTheSameLinesWithTheirOwnMarks) {
+    formscript::ModelDriver driver;
+    run(driver, "fill txtry0 -10\nclick cmdcalcular");
+    const std::string spanish = driver.form().dataCsv();
+    const std::string intl = driver.form().dataCsv(plot::CsvForm::International);
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::size_t at = 0;
+        for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+            out.push_back(text.substr(at, end - at));
+        return out;
+    };
+    const std::vector<std::string> es = lines(spanish), in = lines(intl);
+    ASSERT_EQ(es.size(), in.size());
+    ASSERT_GT(es.size(), 17u);
+    for (const std::string* text : {&spanish, &intl})
+        EXPECT_TRUE(text->starts_with("\xEF\xBB\xBF"));
+    EXPECT_EQ(es[15], "");
+    EXPECT_EQ(es[16], "n;t (s);x (m);y (m);roja");
+    EXPECT_EQ(in[16], "n,t (s),x (m),y (m),roja");
+    EXPECT_EQ(in[1], "Posición inicial Y,-10,m");
+    EXPECT_EQ(in[6], "Posición final,\"(+15t  ,  -10+25.9807621135331t-4.9t²)\",m");
+    EXPECT_EQ(in[8], "Tiempo de vuelo,0.417825865846314,s");
+    for (std::size_t i = 17; i < es.size(); ++i) {
+        std::string swapped = es[i];
+        for (char& c : swapped) c = c == ';' ? ',' : c == ',' ? '.' : c;
+        EXPECT_EQ(in[i], swapped) << i;
+    }
 }
 
 TEST(Golden, ResultsTableAsTheBoxesShowIt) {
@@ -235,12 +279,50 @@ int failingRename(const char*, const char*) {
     errno = ENOENT;
     return -1;
 }
+int failingClose(int fd) {
+    ::close(fd);
+    errno = EIO;  // as a network file system tells a write it could not do
+    return -1;
+}
+int failingLink(int, const char*) {
+    errno = ENOSPC;
+    return -1;
+}
+// A file system without unnamed files: the named temporary file stands in.
+int openWithoutUnnamedFiles(const char* path, int flags, int mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return io::systemFileOps().open(path, flags, mode);
+}
+// A folder where no new file may be made (root may make one anywhere, so the refusal
+// is put in place of the system's).
+int openNoNewFile(const char* path, int flags, int mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE || (flags & O_CREAT)) {
+        errno = EACCES;
+        return -1;
+    }
+    return io::systemFileOps().open(path, flags, mode);
+}
+
+// The system's calls with some in place of theirs.
+struct Ops {
+    io::FileOps ops = io::systemFileOps();
+    Ops& open(decltype(ops.open) f) { return ops.open = f, *this; }
+    Ops& write(decltype(ops.write) f) { return ops.write = f, *this; }
+    Ops& fsync(decltype(ops.fsync) f) { return ops.fsync = f, *this; }
+    Ops& rename(decltype(ops.rename) f) { return ops.rename = f, *this; }
+    Ops& close(decltype(ops.close) f) { return ops.close = f, *this; }
+    Ops& link(decltype(ops.link) f) { return ops.link = f, *this; }
+};
 
 struct Fault {
     const char* name;
     io::FileOps ops;
     // What the target is before: "file" (an old file), "folder", "dangling" (a link
-    // to nothing) or "nofolder" (in a folder that does not exist).
+    // to nothing), "nofolder" (in a folder that does not exist), "fifo" (a named
+    // pipe), "device" (a link to /dev/null) or "long" (a name of 256 bytes).
     const char* target;
     io::WriteError error;
     const char* reason;
@@ -260,49 +342,200 @@ TEST_P(Faults, LeaveTheOldFileAndNoTemporaryOne) {
     if (target_kind == "folder") fs::create_directory(target);
     if (target_kind == "dangling") fs::create_symlink(folder.path() / "nothing", target);
     if (target_kind == "nofolder") target = folder.path() / "gone" / "datos.csv";
+    if (target_kind == "fifo") ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+    if (target_kind == "device") fs::create_symlink("/dev/null", target);
+    if (target_kind == "long") target = folder.path() / (std::string(252, 'd') + ".csv");
     const std::vector<std::string> before = folder.names();
 
     io::AtomicFile file(target.string(), f.ops);
     file.write(std::string(3 << 20, 'x'));  // more than one buffer
     EXPECT_FALSE(file.commit());
     EXPECT_EQ(file.error(), f.error);
+    EXPECT_FALSE(file.damaged());
     EXPECT_EQ(io::reasonText(file.error()), f.reason);
     EXPECT_EQ(folder.names(), before);
-    if (target_kind == "file") {
-        EXPECT_EQ(readFile(target), "old");
-    }
+    if (target_kind == "file") EXPECT_EQ(readFile(target), "old");
+    if (target_kind == "fifo") EXPECT_TRUE(fs::is_fifo(target));
+    if (target_kind == "device") EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
-const io::FileOps& real = io::systemFileOps();
+constexpr const char* kNotAFile =
+    "ese nombre no es el de un archivo, sino el de un dispositivo u otro objeto especial del "
+    "sistema, que no se reemplaza";
 INSTANTIATE_TEST_SUITE_P(
     Table, Faults,
-    testing::Values(Fault{"FolderNotWritable",
-                          {failingOpen, real.write, real.fsync, real.rename},
-                          "file",
-                          io::WriteError::Permission,
-                          "no hay permiso para escribir en esa carpeta o archivo"},
-                    Fault{"DiskFull",
-                          {real.open, failingWrite, real.fsync, real.rename},
-                          "file",
-                          io::WriteError::NoSpace,
-                          "el disco está lleno"},
-                    Fault{"SyncFails",
-                          {real.open, real.write, failingSync, real.rename},
-                          "file",
-                          io::WriteError::Other,
-                          "el sistema no pudo escribirlo"},
-                    Fault{"TargetVanishesBeforeTheRename",
-                          {real.open, real.write, real.fsync, failingRename},
-                          "file",
-                          io::WriteError::NoFolder,
-                          "la carpeta no existe"},
-                    Fault{"TargetIsAFolder", real, "folder", io::WriteError::IsFolder,
-                          "ese nombre es el de una carpeta"},
-                    Fault{"DanglingLink", real, "dangling", io::WriteError::DanglingLink,
-                          "es un enlace que no lleva a ningún archivo"},
-                    Fault{"FolderDoesNotExist", real, "nofolder", io::WriteError::NoFolder,
-                          "la carpeta no existe"}),
+    testing::Values(
+        Fault{"FolderNotWritable", Ops().open(failingOpen).ops, "file", io::WriteError::Permission,
+              "no hay permiso para escribir en esa carpeta o archivo"},
+        Fault{"DiskFull", Ops().write(failingWrite).ops, "file", io::WriteError::NoSpace,
+              "el disco está lleno"},
+        Fault{"DiskFullWithoutUnnamedFiles",
+              Ops().open(openWithoutUnnamedFiles).write(failingWrite).ops, "file",
+              io::WriteError::NoSpace, "el disco está lleno"},
+        Fault{"SyncFails", Ops().fsync(failingSync).ops, "file", io::WriteError::Other,
+              "el sistema no pudo escribirlo"},
+        Fault{"CloseFails", Ops().close(failingClose).ops, "file", io::WriteError::Other,
+              "el sistema no pudo escribirlo"},
+        Fault{"CloseFailsWithoutUnnamedFiles",
+              Ops().open(openWithoutUnnamedFiles).close(failingClose).ops, "file",
+              io::WriteError::Other, "el sistema no pudo escribirlo"},
+        Fault{"NamingTheCompleteFileFails", Ops().link(failingLink).ops, "file",
+              io::WriteError::NoSpace, "el disco está lleno"},
+        Fault{"TargetVanishesBeforeTheRename", Ops().rename(failingRename).ops, "file",
+              io::WriteError::NoFolder, "la carpeta no existe"},
+        Fault{"TargetIsAFolder", io::systemFileOps(), "folder", io::WriteError::IsFolder,
+              "ese nombre es el de una carpeta"},
+        Fault{"DanglingLink", io::systemFileOps(), "dangling", io::WriteError::DanglingLink,
+              "es un enlace que no lleva a ningún archivo"},
+        Fault{"FolderDoesNotExist", io::systemFileOps(), "nofolder", io::WriteError::NoFolder,
+              "la carpeta no existe"},
+        Fault{"NamedPipe", io::systemFileOps(), "fifo", io::WriteError::NotRegular, kNotAFile},
+        Fault{"LinkToADevice", io::systemFileOps(), "device", io::WriteError::NotRegular,
+              kNotAFile},
+        Fault{"NameTooLongForTheFileSystem", io::systemFileOps(), "long",
+              io::WriteError::NameTooLong,
+              "el nombre es demasiado largo para el sistema de archivos"}),
     [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+TEST(AtomicFile, RefusesADeviceWithoutTouchingIt) {
+    io::AtomicFile file("/dev/null");
+    EXPECT_FALSE(file.write("x"));
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(file.error(), io::WriteError::NotRegular);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// Every name the folder takes can be saved, with unnamed files and without: the
+// temporary name is short whatever the target's.
+class Names : public testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(Names, UpToTheLongestTheFolderTakes) {
+    const auto [length, unnamed] = GetParam();
+    TempFolder folder;
+    const fs::path target = folder.path() / (std::string(length - 4, 'n') + ".csv");
+    if (length % 2) std::ofstream(target) << "old";
+    const io::FileOps ops = unnamed ? io::systemFileOps() : Ops().open(openWithoutUnnamedFiles).ops;
+    io::AtomicFile file(target.string(), ops);
+    ASSERT_TRUE(file.write("new"));
+    ASSERT_TRUE(file.commit()) << reasonText(file.error());
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{target.filename().string()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, Names,
+                         testing::Combine(testing::Values(8, 243, 254, 255), testing::Bool()));
+
+// A kill while the bytes are written leaves the old file and nothing else: an unnamed
+// file goes with the process; SIGTERM and SIGINT remove a named one first.
+struct Kill {
+    const char* name;
+    int signal;
+    bool unnamed;
+};
+void PrintTo(const Kill& k, std::ostream* os) {
+    *os << k.name;
+}
+class Kills : public testing::TestWithParam<Kill> {};
+
+TEST_P(Kills, LeaveTheOldFileAndNothingElse) {
+    const Kill& k = GetParam();
+    TempFolder folder;
+    const fs::path target = folder.path() / "datos.csv";
+    std::ofstream(target) << "old";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const io::FileOps ops =
+            k.unnamed ? io::systemFileOps() : Ops().open(openWithoutUnnamedFiles).ops;
+        io::AtomicFile file(target.string(), ops);
+        file.write(std::string(3 << 20, 'x'));  // on the disk, in part
+        ::raise(k.signal);
+        ::_exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), k.signal);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"datos.csv"});
+    EXPECT_EQ(readFile(target), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Kills,
+    testing::Values(Kill{"TermNamed", SIGTERM, false}, Kill{"IntNamed", SIGINT, false},
+                    Kill{"KillUnnamed", SIGKILL, true}, Kill{"TermUnnamed", SIGTERM, true}),
+    [](const testing::TestParamInfo<Kill>& info) { return std::string(info.param.name); });
+
+// A save removes the temporary files that processes of this machine which no longer
+// run left in the folder (killed with SIGKILL), and nothing else.
+TEST(AtomicFile, RemovesStaleTemporaryFilesOfDeadProcesses) {
+    TempFolder folder;
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::vector<std::string> kept = {
+        io::temporaryName(::getppid(), 0),                        // a process that runs
+        ".balistra-00000000-" + std::to_string(dead) + "-0.tmp",  // another machine's
+        ".datos.csv.123-0.tmp",                                   // not this program's name
+        "datos.csv",
+    };
+    for (const std::string& name : kept) std::ofstream(folder.path() / name) << "x";
+    std::ofstream(folder.path() / io::temporaryName(dead, 0)) << "stale";
+    std::ofstream(folder.path() / io::temporaryName(dead, 7)) << "stale";
+    io::AtomicFile file((folder.path() / "datos.csv").string());
+    ASSERT_TRUE(file.write("new"));
+    ASSERT_TRUE(file.commit());
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.names(), expected);
+}
+
+// A writable file in a folder where no new file may be made is written in place,
+// whole; a failure there says that the file may be incomplete.
+TEST(AtomicFile, WritesInPlaceWhereNoNewFileMayBeMade) {
+    TempFolder folder;
+    const fs::path target = folder.path() / "datos.csv";
+    std::ofstream(target) << "an old and longer text";
+    {
+        io::AtomicFile file(target.string(), Ops().open(openNoNewFile).ops);
+        ASSERT_TRUE(file.ok());
+        EXPECT_TRUE(file.inPlace());
+        ASSERT_TRUE(file.write("new"));
+        ASSERT_TRUE(file.commit());
+    }
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"datos.csv"});
+
+    io::AtomicFile file(target.string(), Ops().open(openNoNewFile).write(failingWrite).ops);
+    file.write(std::string(3 << 20, 'x'));
+    EXPECT_FALSE(file.commit());
+    EXPECT_TRUE(file.damaged());
+    EXPECT_EQ(io::reasonText(file.error(), file.damaged()),
+              "el disco está lleno; el archivo puede haber quedado incompleto");
+
+    // With no file there, nothing may be saved.
+    io::AtomicFile none((folder.path() / "otro.csv").string(), Ops().open(openNoNewFile).ops);
+    EXPECT_EQ(none.error(), io::WriteError::Permission);
+}
+
+// Root saving over a user's file leaves it the user's.
+TEST(AtomicFile, KeepsTheOwnerOfAReplacedFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    for (const bool unnamed : {true, false}) {
+        TempFolder folder;
+        const fs::path target = folder.path() / "datos.csv";
+        std::ofstream(target) << "old";
+        ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+        io::AtomicFile file(target.string(), unnamed ? io::systemFileOps()
+                                                     : Ops().open(openWithoutUnnamedFiles).ops);
+        ASSERT_TRUE(file.write("new"));
+        ASSERT_TRUE(file.commit());
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u) << unnamed;
+        EXPECT_EQ(st.st_gid, 65534u) << unnamed;
+    }
+}
 
 TEST(AtomicFile, ReplacesTheFileALinkLeadsToAndKeepsItsPermissions) {
     TempFolder folder;
@@ -364,19 +597,30 @@ TEST(SaveFailed, TellsItAsTheFormsOwnSave) {
 
     const struct {
         io::WriteError reason;
+        bool damaged;         // a file written in place may be incomplete
         const char* message;  // empty: none
     } cases[] = {
-        {io::WriteError::None, ""},
-        {io::WriteError::Cancelled, ""},
-        {io::WriteError::NoSpace,
+        {io::WriteError::None, false, ""},
+        {io::WriteError::Cancelled, false, ""},
+        {io::WriteError::NoSpace, false,
          "Error|No se pudo guardar el archivo «grafica.png».\r\nMotivo: el disco está lleno."},
-        {io::WriteError::Other,
+        {io::WriteError::Other, false,
          "Error|No se pudo guardar el archivo «grafica.png».\r\nMotivo: el "
          "sistema no pudo escribirlo."},
+        {io::WriteError::NoSpace, true,
+         "Error|No se pudo guardar el archivo «grafica.png».\r\nMotivo: el disco está lleno; "
+         "el archivo puede haber quedado incompleto."},
+        {io::WriteError::Cancelled, true,
+         "Error|No se pudo guardar el archivo «grafica.png».\r\nMotivo: se canceló; el "
+         "archivo puede haber quedado incompleto."},
+        {io::WriteError::NotRegular, false,
+         "Error|No se pudo guardar el archivo «grafica.png».\r\nMotivo: ese nombre no es el "
+         "de un archivo, sino el de un dispositivo u otro objeto especial del sistema, que no "
+         "se reemplaza."},
     };
     for (const auto& c : cases) {
         told.messages.clear();
-        binding.saveFailed("grafica.png", c.reason);
+        binding.saveFailed("grafica.png", c.reason, c.damaged);
         if (*c.message)
             EXPECT_EQ(told.messages, std::vector<std::string>{c.message});
         else

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -342,3 +343,98 @@ TEST(NumtextLocale, TextsDoNotDependOnTheGlobalLocales) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Every digit as the exact expansion gives it, over a large sample of the numbers a long
+// flight's data file holds (doubles made from single-precision values, positions of the
+// motion) and of doubles next to a point halfway between two 15-digit decimals, where the
+// shortest digits cannot decide alone.
+
+// The 15 significant digits (no trailing zeros) and the exponent of the first, from the exact
+// expansion rounded half away from zero.
+std::pair<std::string, int> exactRounding(double x) {
+    char buf[800];
+    const auto printed = std::to_chars(buf, buf + sizeof buf, std::fabs(x),
+                                       std::chars_format::scientific, 767);  // exact
+    const std::string_view text(buf, static_cast<std::size_t>(printed.ptr - buf));
+    int exponent = 0;
+    const std::size_t e = text.find('e');
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), printed.ptr, exponent);
+    std::string digits = std::string(1, text[0]) + std::string(text.substr(2, 14));
+    if (text[16] >= '5') {
+        int i = 14;
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exponent;
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return {digits, exponent};
+}
+
+// The same from a text of write(): its significant digits and the exponent of the first.
+std::pair<std::string, int> digitsOf(std::string_view text) {
+    if (text.front() == '-') text.remove_prefix(1);
+    int exponent = 0;
+    if (const std::size_t e = text.find('E'); e != std::string_view::npos) {
+        std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                        exponent);
+        text = text.substr(0, e);
+    }
+    const std::size_t comma = text.find(',');
+    const std::size_t intDigits = comma == std::string_view::npos ? text.size() : comma;
+    std::string all;
+    for (const char c : text)
+        if (c != ',') all += c;
+    const std::size_t first = all.find_first_not_of('0');
+    exponent += static_cast<int>(intDigits) - 1 - static_cast<int>(first);
+    std::string digits = all.substr(first);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return {digits, exponent};
+}
+
+TEST(NumtextExactDigits, OverTheNumbersOfALongFlightAndNearHalfway) {
+    std::vector<double> samples;
+    // The flight of 3999.6 s at 22630 m/s and 60º from 15 m: its times, and its positions
+    // as the trace computes them, one rounding at a time.
+    const double rx1 = 11315.000000000002, rx2 = 0, ry0 = 15, ry1 = 19598.154887641829, ry2 = -4.9;
+    for (double n = 0; n < 3'000'000; n += 13) {
+        const double t = static_cast<float>(n / 750.0);
+        const double t2 = static_cast<float>(t * t);
+        samples.push_back(t);
+        samples.push_back(rx1 * t + rx2 * t2);
+        samples.push_back((ry0 + ry1 * t) + ry2 * t2);
+    }
+    std::mt19937_64 rng(20261213);
+    // Single-precision values of every magnitude the trace gives, widened.
+    std::uniform_real_distribution<float> floats(-1e8f, 1e8f);
+    for (int i = 0; i < 30000; ++i) samples.push_back(floats(rng) / (1 << (i % 40)));
+    // Next to halfway: a 15-digit decimal and a half, and the doubles on either side.
+    std::uniform_int_distribution<std::int64_t> wholes(100'000'000'000'000, 999'999'999'999'999);
+    std::uniform_int_distribution<int> decade(-20, 20);
+    for (int i = 0; i < 30000; ++i) {
+        const std::string text = std::to_string(wholes(rng)) + "5e" + std::to_string(decade(rng));
+        double x = 0;
+        std::from_chars(text.data(), text.data() + text.size(), x);
+        for (const double near : {x, std::nextafter(x, 0.0), std::nextafter(x, HUGE_VAL)})
+            samples.push_back(i % 2 == 0 ? near : -near);
+    }
+    for (int i = 0; i < 20000; ++i) {
+        const double x = std::bit_cast<double>(rng());
+        if (std::isfinite(x)) samples.push_back(x);
+    }
+
+    int differ = 0;
+    for (const double x : samples) {
+        if (x == 0) continue;
+        const std::string text = numtext::write(x);
+        if (digitsOf(text) != exactRounding(x) && ++differ <= 10)
+            ADD_FAILURE() << text << " for " << std::hexfloat << x;
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(samples.size(), 700'000u);
+}

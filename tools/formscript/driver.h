@@ -40,7 +40,7 @@ class Driver {
     // The plot's menu: "Guardar datos…" and "Guardar gráfica…" with `file` chosen in
     // the file dialog, and "Copiar resultados". A command the menu does not offer
     // now does nothing.
-    virtual void exportData(const std::string& file) = 0;
+    virtual void exportData(const std::string& file, bool international) = 0;
     virtual void exportPlot(const std::string& file) = 0;
     virtual void exportResults() = 0;
 

@@ -381,10 +381,15 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
         const std::string_view what = word(rest);
         if (what == "data" || what == "plot") {
             if (rest.empty()) error("export " + std::string(what) + " takes a file name");
-            if (what == "data")
-                d.exportData(std::string(rest));
-            else
+            if (what == "data") {
+                // "export data FILE intl": the international form of the data.
+                const bool international = rest.ends_with(" intl");
+                if (international) rest.remove_suffix(5);
+                if (rest.empty()) error("export data takes a file name");
+                d.exportData(std::string(rest), international);
+            } else {
                 d.exportPlot(std::string(rest));
+            }
         } else if (what == "results") {
             if (!rest.empty()) error("'export results' takes nothing");
             d.exportResults();

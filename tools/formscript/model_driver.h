@@ -34,7 +34,9 @@ class ModelDriver : public Driver {
     }
     void set(window::Control& control, std::string_view text) override;
     bool shot(const std::string&) override { return false; }
-    void exportData(const std::string& file) override { form_.saveData(file); }
+    void exportData(const std::string& file, bool international) override {
+        form_.saveData(file, international ? plot::CsvForm::International : plot::CsvForm::Spanish);
+    }
     void exportPlot(const std::string& file) override { form_.savePlot(file); }
     void exportResults() override { form_.copyResults(); }
 

@@ -95,6 +95,9 @@ QtDriver::QtDriver()
             window::qt::FileKind kind = question.kinds.back();
             if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
                 kind = window::qt::FileKind::Png;
+            // The data: the international form's filter when the line asks for it.
+            if (question.kinds.front() == window::qt::FileKind::Csv)
+                kind = international_ ? window::qt::FileKind::CsvIntl : window::qt::FileKind::Csv;
             return window::qt::FileAnswer{path, kind};
         });
     // A run starts with an empty clipboard, as the window model's does.
@@ -309,8 +312,10 @@ void QtDriver::choose(window::qt::Command command, const std::string& file) {
     settle();
 }
 
-void QtDriver::exportData(const std::string& file) {
+void QtDriver::exportData(const std::string& file, bool international) {
+    international_ = international;
     choose(window::qt::Command::SaveData, file);
+    international_ = false;
 }
 
 void QtDriver::exportPlot(const std::string& file) {

@@ -53,7 +53,7 @@ class QtDriver : public Driver {
     void move(window::Control& control, float x, float y) override;
     void set(window::Control& control, std::string_view text) override;
     bool shot(const std::string& file) override;
-    void exportData(const std::string& file) override;
+    void exportData(const std::string& file, bool international) override;
     void exportPlot(const std::string& file) override;
     void exportResults() override;
 
@@ -87,6 +87,7 @@ class QtDriver : public Driver {
     std::unique_ptr<Window> window_;
     std::unique_ptr<MessageAnswerer> answerer_;
     std::optional<QString> fileAnswer_;  // the next file dialog's answer
+    bool international_ = false;         // the data's international form is chosen
 };
 
 }  // namespace formscript

@@ -213,8 +213,9 @@ bool WebDriver::shot(const std::string& file) {
     return true;
 }
 
-void WebDriver::exportData(const std::string& file) {
-    act("{\"op\":\"exportData\",\"file\":" + json(file) + "}");
+void WebDriver::exportData(const std::string& file, bool international) {
+    act("{\"op\":\"exportData\",\"file\":" + json(file) +
+        ",\"international\":" + (international ? "true" : "false") + "}");
 }
 
 void WebDriver::exportPlot(const std::string& file) {

@@ -41,7 +41,7 @@ class WebDriver : public Driver {
     void move(window::Control& control, float x, float y) override;
     void set(window::Control& control, std::string_view text) override;
     bool shot(const std::string& file) override;
-    void exportData(const std::string& file) override;
+    void exportData(const std::string& file, bool international) override;
     void exportPlot(const std::string& file) override;
     void exportResults() override;
 

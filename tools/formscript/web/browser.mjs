@@ -30,13 +30,19 @@ function standInPicker() {
     EDQUOT: "QuotaExceededError", EISDIR: "TypeMismatchError",
   };
   let chosen = null;
+  let chosenEnding = null;
   const asked = [];
-  globalThis.balistraPicker = { choose: (file) => { chosen = file; }, asked };
+  // `ending`: the type whose ending it is was chosen, and the picker gave the name that
+  // ending, as a browser does; the bytes still go to `file`.
+  globalThis.balistraPicker = { choose: (file, ending = null) => { chosen = file; chosenEnding = ending; }, asked };
   window.showSaveFilePicker = async (options) => {
     asked.push(options);
-    const name = chosen;
+    const file = chosen;
+    const ending = chosenEnding;
     chosen = null;
-    if (name === null) throw new DOMException("The user aborted a request.", "AbortError");
+    chosenEnding = null;
+    if (file === null) throw new DOMException("The user aborted a request.", "AbortError");
+    const name = ending && !file.endsWith(ending) ? file.replace(/\.[^./]*$/, "") + ending : file;
     return {
       kind: "file",
       name,
@@ -50,7 +56,7 @@ function standInPicker() {
             let binary = "";
             for (let i = 0; i < bytes.length; i += 0x8000)
               binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-            const code = await window.balistraWriteChosenFile(name, btoa(binary));
+            const code = await window.balistraWriteChosenFile(file, btoa(binary));
             if (code) throw new DOMException(`${code}: ${name}`, DOM_ERRORS[code] ?? "InvalidStateError");
           },
         };
@@ -247,11 +253,11 @@ export class PageWindow {
   // with `file` chosen in the file picker; then the save's end and its message, if
   // any. The key, not a right click on the plot: the pointer stays where it is, so
   // the readout of the plot shows what it showed, as the window's own modes leave it.
-  async command(command, file) {
+  async command(command, file, ending = null) {
     const key = await this.page.evaluate(
       (c) => document.querySelector(`#plot-menu [data-command="${c}"]`).getAttribute("aria-keyshortcuts"),
       command);
-    await this.page.evaluate((f) => balistraPicker.choose(f), file ?? null);
+    await this.page.evaluate(([f, e]) => balistraPicker.choose(f, e), [file ?? null, ending]);
     await this.page.keyboard.press(key);
     await this.page.evaluate(() => balistraScript.saved());
     await this.page.evaluate(() => balistraPicker.choose(null));

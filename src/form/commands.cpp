@@ -35,9 +35,9 @@ bool separatorBefore(PlotCommand command) {
 }
 
 const FileType& fileType(FileKind kind) {
-    static const FileType csv{"Datos CSV para hoja de cálculo en español (; y coma decimal)", "csv",
+    static const FileType csv{"Datos CSV en español, con punto y coma y coma decimal", "csv",
                               "text/csv", 0};
-    static const FileType csvIntl{"Datos CSV internacionales (, y punto decimal)", "csv",
+    static const FileType csvIntl{"Datos CSV internacionales, con coma y punto decimal", "csv",
                                   "text/csv", 0};
     static const FileType png{"Imagen PNG", "png", "image/png", 1};
     static const FileType png2x{"Imagen PNG al doble de tamaño", "png", "image/png", 2};

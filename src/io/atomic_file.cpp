@@ -16,7 +16,7 @@
 
 #include <utility>
 
-#if defined(__linux__) && defined(O_TMPFILE)
+#if defined(__linux__) && defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
 #define BALISTRA_UNNAMED_FILES 1
 #else
 #define BALISTRA_UNNAMED_FILES 0
@@ -276,15 +276,20 @@ void AtomicFile::open() {
 
     int openError = 0;
 #if BALISTRA_UNNAMED_FILES
-    fd_ = ops_.open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-        unnamed_ = true;
-    } else {
-        openError = errno;
+    // An unnamed file can be given its name through /proc, or straight from its
+    // descriptor by a process with the capability for it (root).
+    bool fallBack = ::access("/proc/self/fd", F_OK) != 0 && ::geteuid() != 0;
+    if (!fallBack) {
+        fd_ = ops_.open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            unnamed_ = true;
+        } else {
+            openError = errno;
+        }
+        // A file system without unnamed files: a named one instead.
+        fallBack = fd_ < 0 && (openError == EOPNOTSUPP || openError == ENOTSUP ||
+                               openError == EISDIR || openError == EINVAL);
     }
-    // A file system without unnamed files: a named one instead.
-    const bool fallBack = fd_ < 0 && (openError == EOPNOTSUPP || openError == ENOTSUP ||
-                                      openError == EISDIR || openError == EINVAL);
 #else
     const bool fallBack = true;
 #endif

@@ -338,13 +338,21 @@ TEST_P(Faults, LeaveTheOldFileAndNoTemporaryOne) {
     TempFolder folder;
     fs::path target = folder.path() / "datos.csv";
     const std::string target_kind = f.target;
-    if (target_kind == "file") std::ofstream(target) << "old";
-    if (target_kind == "folder") fs::create_directory(target);
-    if (target_kind == "dangling") fs::create_symlink(folder.path() / "nothing", target);
-    if (target_kind == "nofolder") target = folder.path() / "gone" / "datos.csv";
-    if (target_kind == "fifo") ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
-    if (target_kind == "device") fs::create_symlink("/dev/null", target);
-    if (target_kind == "long") target = folder.path() / (std::string(252, 'd') + ".csv");
+    if (target_kind == "file") {
+        std::ofstream(target) << "old";
+    } else if (target_kind == "folder") {
+        fs::create_directory(target);
+    } else if (target_kind == "dangling") {
+        fs::create_symlink(folder.path() / "nothing", target);
+    } else if (target_kind == "nofolder") {
+        target = folder.path() / "gone" / "datos.csv";
+    } else if (target_kind == "fifo") {
+        ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+    } else if (target_kind == "device") {
+        fs::create_symlink("/dev/null", target);
+    } else if (target_kind == "long") {
+        target = folder.path() / (std::string(252, 'd') + ".csv");
+    }
     const std::vector<std::string> before = folder.names();
 
     io::AtomicFile file(target.string(), f.ops);
@@ -354,9 +362,13 @@ TEST_P(Faults, LeaveTheOldFileAndNoTemporaryOne) {
     EXPECT_FALSE(file.damaged());
     EXPECT_EQ(io::reasonText(file.error()), f.reason);
     EXPECT_EQ(folder.names(), before);
-    if (target_kind == "file") EXPECT_EQ(readFile(target), "old");
-    if (target_kind == "fifo") EXPECT_TRUE(fs::is_fifo(target));
-    if (target_kind == "device") EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    if (target_kind == "file") {
+        EXPECT_EQ(readFile(target), "old");
+    } else if (target_kind == "fifo") {
+        EXPECT_TRUE(fs::is_fifo(target));
+    } else if (target_kind == "device") {
+        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    }
 }
 
 constexpr const char* kNotAFile =

@@ -270,8 +270,11 @@ void ExportQtTest::savingThroughTheMenuWritesTheFormsFile_data() {
     QTest::addColumn<FileKind>("kind");  // the filter chosen
     QTest::addColumn<int>("scale");      // of a PNG; 0 for the form's text
     const QList<FileKind> pictures{FileKind::Png, FileKind::Png2x, FileKind::Svg};
-    QTest::newRow("the trajectory as CSV")
-        << "Guardar datos…" << QList<FileKind>{FileKind::Csv} << "datos.csv" << FileKind::Csv << 0;
+    const QList<FileKind> data{FileKind::Csv, FileKind::CsvIntl};
+    QTest::newRow("the trajectory as CSV, Spanish form")
+        << "Guardar datos…" << data << "datos.csv" << FileKind::Csv << 0;
+    QTest::newRow("the trajectory as CSV, international form")
+        << "Guardar datos…" << data << "datos.csv" << FileKind::CsvIntl << 0;
     QTest::newRow("the plot as PNG, as shown")
         << "Guardar gráfica…" << pictures << "grafica.png" << FileKind::Png << 1;
     QTest::newRow("the plot as PNG at twice its size")
@@ -303,7 +306,8 @@ void ExportQtTest::savingThroughTheMenuWritesTheFormsFile() {
     // The one file, whole: nothing else is left in its folder.
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
     const QByteArray written = readAll(path);
-    if (kind == FileKind::Csv) QCOMPARE(written, bytes(driver.form().dataCsv()));
+    if (kind == FileKind::Csv || kind == FileKind::CsvIntl)
+        QCOMPARE(written, bytes(driver.form().dataCsv(window::csvForm(kind))));
     if (name.endsWith(".svg")) QCOMPARE(written, bytes(driver.form().plotSvg()));
     if (scale > 0) {
         QImage image = QImage::fromData(written, "PNG").convertToFormat(QImage::Format_RGB32);
@@ -323,10 +327,16 @@ void ExportQtTest::fileDialogGivesTheKindOfItsFilter_data() {
     QTest::addColumn<QString>("typed");   // the name typed
     QTest::addColumn<QString>("file");    // the file written
     QTest::addColumn<int>("scale");       // of a PNG; 0 for the form's text
-    QTest::newRow("data typed without an ending") << "Guardar datos…"
-                                                  << "Datos CSV (*.csv)"
-                                                  << "datos"
-                                                  << "datos.csv" << 0;
+    QTest::newRow("data typed without an ending")
+        << "Guardar datos…"
+        << "Datos CSV en español, con punto y coma y coma decimal (*.csv)"
+        << "datos"
+        << "datos.csv" << 0;
+    QTest::newRow("international data typed without an ending")
+        << "Guardar datos…"
+        << "Datos CSV internacionales, con coma y punto decimal (*.csv)"
+        << "datos"
+        << "datos.csv" << 0;
     QTest::newRow("PNG at twice the size typed without an ending")
         << "Guardar gráfica…"
         << "Imagen PNG al doble de tamaño (*.png)"
@@ -366,7 +376,10 @@ void ExportQtTest::fileDialogGivesTheKindOfItsFilter() {
     QVERIFY(filters.contains(filter));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{file});
     const QByteArray written = readAll(folder.filePath(file));
-    if (file.endsWith(".csv")) QCOMPARE(written, bytes(driver.form().dataCsv()));
+    const auto form = filter.contains(QStringLiteral("internacionales"))
+                          ? plot::CsvForm::International
+                          : plot::CsvForm::Spanish;
+    if (file.endsWith(".csv")) QCOMPARE(written, bytes(driver.form().dataCsv(form)));
     if (file.endsWith(".svg")) QCOMPARE(written, bytes(driver.form().plotSvg()));
     if (scale > 0)
         QCOMPARE(QImage::fromData(written, "PNG").size(),

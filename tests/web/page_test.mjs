@@ -355,6 +355,9 @@ test("saving through the menu writes the form's CSV and SVG and the plot as show
     const golden = new URL("../export/", import.meta.url);
     await saveThroughMenu(page, "savedata", join(dir, "datos.csv"));
     assert.ok((await readFile(join(dir, "datos.csv"))).equals(await readFile(new URL("default.csv", golden))));
+    // The international form's type gives its ending, and the page writes that form.
+    await saveThroughMenu(page, "savedata", join(dir, "datos.intl.csv"));
+    assert.ok((await readFile(join(dir, "datos.intl.csv"))).equals(await readFile(new URL("default_intl.csv", golden))));
     await saveThroughMenu(page, "saveplot", join(dir, "grafica.svg"));
     assert.ok((await readFile(join(dir, "grafica.svg"))).equals(await readFile(new URL("default.svg", golden))));
     for (const [name, scale] of [["grafica.png", 1], ["grafica.2x.png", 2]]) {
@@ -367,8 +370,10 @@ test("saving through the menu writes the form's CSV and SVG and the plot as show
     // The picker asked as the desktop's dialog does.
     const asked = await page.evaluate(() => balistraPicker.asked.map((a) =>
       [a.suggestedName, a.excludeAcceptAllOption, a.types.map((t) => `${t.description} ${Object.values(t.accept)}`)]));
-    assert.deepEqual(asked[0], ["trayectoria.csv", true, ["Datos CSV (*.csv) .csv"]]);
-    assert.deepEqual(asked[1], ["grafica.png", true, ["Imagen PNG (*.png) .png",
+    assert.deepEqual(asked[0], ["trayectoria.csv", true, [
+      "Datos CSV en español, con punto y coma y coma decimal (*.csv) .csv",
+      "Datos CSV internacionales, con coma y punto decimal (*.intl.csv) .intl.csv"]]);
+    assert.deepEqual(asked[2], ["grafica.png", true, ["Imagen PNG (*.png) .png",
       "Imagen PNG al doble de tamaño (*.2x.png) .2x.png", "Dibujo SVG (*.svg) .svg"]]);
     // "Copiar gráfica": the same picture on the clipboard, where the page may write one.
     await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
@@ -391,7 +396,7 @@ test("saving through the menu writes the form's CSV and SVG and the plot as show
     assert.equal(download.suggestedFilename(), "trayectoria.csv");
     assert.ok((await readFile(await download.path())).equals(await readFile(join(dir, "datos.csv"))));
     assert.deepEqual((await import("node:fs")).readdirSync(dir).sort(),
-                     ["datos.csv", "grafica.2x.png", "grafica.png", "grafica.svg"]);
+                     ["datos.csv", "datos.intl.csv", "grafica.2x.png", "grafica.png", "grafica.svg"]);
     assert.equal(await page.evaluate(() => document.getElementById("message").open), false);
     assert.equal(await formFocus(page), "focus=cmdcalcular");
     assert.equal(await focused(page), "cmdcalcular");

@@ -263,8 +263,10 @@ TEST(WebSession, PlotMenuCommandsInTheirOrderWithKeysAndFileTypes) {
           "\"Dibujo SVG (*.svg)\",\"mediaType\":\"image/svg+xml\",\"ending\":\".svg\"}]}}",
           "{\"command\":\"savedata\",\"caption\":\"Guardar datos…\",\"key\":\"D\","
           "\"separator\":false,\"file\":{\"title\":\"Guardar datos\",\"suggestedName\":"
-          "\"trayectoria.csv\",\"types\":[{\"description\":\"Datos CSV (*.csv)\",\"mediaType\":"
-          "\"text/csv\",\"ending\":\".csv\"}]}}",
+          "\"trayectoria.csv\",\"types\":[{\"description\":\"Datos CSV en español, con punto y "
+          "coma y coma decimal (*.csv)\",\"mediaType\":\"text/csv\",\"ending\":\".csv\"},{"
+          "\"description\":\"Datos CSV internacionales, con coma y punto decimal (*.intl.csv)\","
+          "\"mediaType\":\"text/csv\",\"ending\":\".intl.csv\"}]}}",
           "{\"command\":\"copyresults\",\"caption\":\"Copiar resultados\",\"key\":\"R\","
           "\"separator\":true}"}) {
         const std::size_t found = json.find(part, at);

@@ -208,17 +208,18 @@ bool shortestDecides(double magnitude, Rounded& r) {
         digits /= 10;
         ++lastPlace;
     }
-    int count = 1;
-    while (count < 18 && digits >= kPowersOf10[count]) ++count;
-    if (count > 17) return false;  // not expected of a shortest form
+    if (digits >= kPowersOf10[17]) return false;  // not expected of a shortest form
+    // The number of digits, from the number of bits (1233 / 4096 is a little over log10 2).
+    const int estimate = std::bit_width(digits) * 1233 >> 12;
+    int count = estimate + (digits >= kPowersOf10[estimate] ? 1 : 0);
     // The decimal exponent of the first significant digit.
     const int exponent = lastPlace + count - 1;
     bool up = false;
     if (count > kSignificant) {
         // The first fifteen digits, and the two after them as a number of 0 to 99.
-        const std::uint64_t cut = kPowersOf10[count - kSignificant];
-        const std::uint64_t head = digits / cut;
-        const int tail = static_cast<int>(digits % cut) * (count == 16 ? 10 : 1);
+        const std::uint64_t head = count == 16 ? digits / 10 : digits / 100;
+        const int tail =
+            count == 16 ? static_cast<int>(digits % 10) * 10 : static_cast<int>(digits % 100);
         const Binary b = binaryOf(magnitude);
         if (isExact(magnitude, b, lastPlace)) {
             // The digits are the exact value: its tail beyond the 15th is what they show.
@@ -227,9 +228,9 @@ bool shortestDecides(double magnitude, Rounded& r) {
             // Half a last place in units of the 17th digit: 2^(e - 1) / 10^(exponent - 16) for
             // a double m 2^e, that is 1 / (2 m) times the leading digits (a little more than
             // the value / 10^exponent) times 1E16, and a unit more for safety. At most 11.2.
+            // (Compared as |tail - 50| - 1 <= lead 1E16 / (2 m), without the division.)
             const double lead = static_cast<double>(head / 10'000'000'000'000) / 10.0 + 0.11;
-            const double reach = lead * 1e16 / (2.0 * static_cast<double>(b.m)) + 1;
-            if (std::abs(tail - 50) <= reach) {
+            if ((std::abs(tail - 50) - 1) * (2.0 * static_cast<double>(b.m)) <= lead * 1e16) {
                 // Too near halfway for the shortest digits to tell: the double is compared
                 // with the halfway decimal itself, exactly.
                 const int halfway = reachesHalfway(b, head, exponent);

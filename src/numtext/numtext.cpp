@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -105,7 +106,8 @@ struct Binary {
     int e;
 };
 Binary binaryOf(double normal) {
-    const auto bits = std::bit_cast<std::uint64_t>(normal);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &normal, sizeof bits);
     return {(bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52),
             static_cast<int>((bits >> 52) & 0x7FF) - 1075};
 }

@@ -113,8 +113,8 @@ const char* const kDumpWords[] = {"caption",  "focus",     "estado",   "plot",  
 // A batch of the trace holds 512 steps: both branches still fill more than one.
 const plot::TraceBudget kBudget{600, 520};
 
-// The folder the saves write into, made once per run and emptied of nothing: the
-// same few names are written over and over.
+// The folder the saves write into, made once per run (the same few names are written
+// over and over) and removed with all it holds when the run ends.
 const std::filesystem::path& scratch() {
     static const std::filesystem::path folder = [] {
         std::string pattern =
@@ -123,6 +123,11 @@ const std::filesystem::path& scratch() {
         std::filesystem::create_directory(std::filesystem::path(pattern) / "carpeta");
         return std::filesystem::path(pattern);
     }();
+    static const bool removedAtExit = std::atexit([] {
+                                          std::error_code ignored;
+                                          std::filesystem::remove_all(scratch(), ignored);
+                                      }) == 0;
+    (void)removedAtExit;
     return folder;
 }
 

@@ -414,6 +414,7 @@ function onBeforeInput(e) {
       e.preventDefault();
       act(() => form.key(8));
       return;
+    case "insertFromComposition": // WebKit's commit of a composition: typed at its end
     case "insertFromDrop":
     case "insertFromPaste":
     case "insertLineBreak":

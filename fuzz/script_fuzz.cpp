@@ -1,12 +1,19 @@
 // Any bytes as a sequence of user actions on the window model: formscript
-// commands over the real control names and a dictionary of awkward texts. After
-// every command the window's invariants hold, a result the Calculate command
-// writes reads as a number, and no command takes more than a second.
+// commands over the real control names and a dictionary of awkward texts, the plot
+// menu's saves into a scratch folder, and dumps. After every command the window's
+// invariants hold, a result the Calculate command writes reads as a number, and no
+// command takes more than a second.
+//
+// The trace draws with a small point budget (every point of a flight of up to 0,8 s,
+// an even subset of 521 points beyond): the same branches as the window's budget, at a fraction of
+// the points. Flights at full scale have a fuzz target of their own (trace_fuzz.cpp)
+// and the stories.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +22,7 @@
 #include "formscript/invariants.h"
 #include "formscript/model_driver.h"
 #include "numtext/numtext.h"
+#include "plot/trace.h"
 
 namespace {
 
@@ -95,6 +103,33 @@ const char* const kCoordinates[] = {"0",     "1",     "-1",   "10.5", "1e30",
                                     "-3e38", "25.95", "48.7", "1e-40"};
 const char* const kResults[] = {"txtalcance",   "txtvuelo",     "txtmin",   "txtaltura",
                                 "txtvimpactox", "txtvimpactoy", "txtmodulo"};
+// Files of the saves, in the scratch folder: new and existing files, a folder's own
+// name, a folder that does not exist, a file where a folder should be.
+const char* const kFiles[] = {
+    "datos.csv", "datos.txt",    "grafica.svg",     "grafica.png", "grafica.2x.png",
+    "carpeta",   "no/datos.csv", "datos.csv/x.csv", ".datos.csv",  "carpeta/grafica.svg"};
+const char* const kDumpWords[] = {"caption",  "focus",     "estado",   "plot",        "beeps",
+                                  "messages", "clipboard", "txtvuelo", "cmdcalcular", "lblmouse"};
+// A batch of the trace holds 512 steps: both branches still fill more than one.
+const plot::TraceBudget kBudget{600, 520};
+
+// The folder the saves write into, made once per run (the same few names are written
+// over and over) and removed with all it holds when the run ends.
+const std::filesystem::path& scratch() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "balistra-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        std::filesystem::create_directory(std::filesystem::path(pattern) / "carpeta");
+        return std::filesystem::path(pattern);
+    }();
+    static const bool removedAtExit = std::atexit([] {
+                                          std::error_code ignored;
+                                          std::filesystem::remove_all(scratch(), ignored);
+                                      }) == 0;
+    (void)removedAtExit;
+    return folder;
+}
 
 class Bytes {
   public:
@@ -133,6 +168,8 @@ std::string text(Bytes& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     formscript::ModelDriver driver;
     window::Form1& form = driver.form();
+    form.setTraceBudget(kBudget);
+    const std::string folder = scratch().string() + "/";
     std::vector<std::string> names;
     for (window::Control* c : form.c.all()) names.push_back(c->fullName());
     for (const auto& d : form.c.decorations) names.push_back(d->fullName());
@@ -156,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return b.next() % 2 ? inputs[b.next() % inputs.size()] : names[b.next() % names.size()];
         };
         std::string line;
-        switch (b.next() % 11) {
+        switch (b.next() % 13) {
             case 0:
                 line = "click " + name();
                 break;
@@ -187,6 +224,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 9:
                 line = "set " + inputs[b.next() % inputs.size()] + " " + text(b);
+                break;
+            case 10:
+                switch (b.next() % 4) {
+                    case 0:
+                        line = "export data " + folder + b.pick(kFiles);
+                        break;
+                    case 1:
+                        line = "export data " + folder + b.pick(kFiles) + " intl";
+                        break;
+                    case 2:
+                        line = "export plot " + folder + b.pick(kFiles);
+                        break;
+                    default:
+                        line = "export results";
+                        break;
+                }
+                break;
+            case 11:
+                line = "dump";
+                for (unsigned n = b.next() % 4; n > 0; --n)
+                    line += std::string(" ") + b.pick(kDumpWords);
                 break;
             default:
                 line = b.next() % 2 ? "click Check1" : "click cmdborrar";

@@ -210,7 +210,9 @@ function messagePicture(i) {
   if (!at) return null;
   const w = core._bal_message_plot_width(i);
   const h = core._bal_message_plot_height(i);
-  return new ImageData(core.HEAPU8.slice(at, at + w * h * 4), w, h);
+  // A copy of its bytes as ImageData takes them (clamped bytes; a plain byte array
+  // is refused).
+  return new ImageData(new Uint8ClampedArray(core.HEAPU8.buffer, at, w * h * 4).slice(), w, h);
 }
 
 function paintPicture(image) {
@@ -412,6 +414,7 @@ function onBeforeInput(e) {
       e.preventDefault();
       act(() => form.key(8));
       return;
+    case "insertFromComposition": // WebKit's commit of a composition: typed at its end
     case "insertFromDrop":
     case "insertFromPaste":
     case "insertLineBreak":

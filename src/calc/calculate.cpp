@@ -49,18 +49,30 @@ void deriveCoefficients(window::Controls& c, EstadoCalculo& e) {
     e.vy1 = c.txtaccelinicial[1];
 
     if (c.opt2.Value) {
-        // The speed box is read anew for each product.
+        // The speed box is read anew for each product. Each product reads its left
+        // factor (the speed) before its right one, in statements of their own: a call's
+        // arguments are read in an order C++ leaves to the compiler, and when both boxes
+        // fail, the first read decides which failure the user is told.
+        const auto product = [&](const window::TextBox& speed, const auto& factor) {
+            const double left = read(speed);
+            const double right = factor();
+            return mul(left, right);
+        };
         if (c.opta.Value) {
             const double a = e.angulo.num();
-            e.rx1 = mul(read(c.txtvinicial), checked::cos(a));
-            e.ry1 = mul(read(c.txtvinicial), checked::sin(a));
-            e.vx0 = mul(read(c.txtvinicial), checked::cos(a));
-            e.vy0 = mul(read(c.txtvinicial), checked::sin(a));
+            const auto cosine = [a] { return checked::cos(a); };
+            const auto sine = [a] { return checked::sin(a); };
+            e.rx1 = product(c.txtvinicial, cosine);
+            e.ry1 = product(c.txtvinicial, sine);
+            e.vx0 = product(c.txtvinicial, cosine);
+            e.vy0 = product(c.txtvinicial, sine);
         } else {
-            e.rx1 = mul(read(c.txtvinicial), read(c.txtcos));
-            e.ry1 = mul(read(c.txtvinicial), read(c.txtsin));
-            e.vx0 = mul(read(c.txtvinicial), read(c.txtcos));
-            e.vy0 = mul(read(c.txtvinicial), read(c.txtsin));
+            const auto cosine = [&] { return read(c.txtcos); };
+            const auto sine = [&] { return read(c.txtsin); };
+            e.rx1 = product(c.txtvinicial, cosine);
+            e.ry1 = product(c.txtvinicial, sine);
+            e.vx0 = product(c.txtvinicial, cosine);
+            e.vy0 = product(c.txtvinicial, sine);
         }
     } else {
         // Components mode: the velocity is the typed components themselves, never
@@ -125,7 +137,8 @@ double root(const EstadoCalculo& e, bool plus) {
     const double d = sub(b2, ac4);
     const double sd = checked::sqrt(d);
     const double dividend = plus ? add(checked::neg(ry1), sd) : sub(checked::neg(ry1), sd);
-    return div(dividend, mul(2.0, e.ry2.num()));
+    const double a2 = mul(2.0, e.ry2.num());
+    return div(dividend, a2);
 }
 
 // (c0 + c1 t) + c2 (t t), one operation at a time in that order.
@@ -158,7 +171,10 @@ void writeResults(window::Controls& c, EstadoCalculo& e) {
 
     const double x = checked::number(c.txtvimpactox.Text);
     const double y = checked::number(c.txtvimpactoy.Text);
-    c.txtmodulo.setText(checked::text(checked::sqrt(add(mul(y, y), mul(x, x)))));
+    // Each operand in a statement of its own, left before right (see deriveCoefficients).
+    const double yy = mul(y, y);
+    const double xx = mul(x, x);
+    c.txtmodulo.setText(checked::text(checked::sqrt(add(yy, xx))));
 }
 
 }  // namespace calc

@@ -348,7 +348,7 @@ void Form1::Cmdcalcular_Click() {
             return;
         }
         plot::setUpPlot(c, estado, dibu);
-        lastTrace_ = plot::drawTrace(c, estado, dibu);
+        lastTrace_ = plot::drawTrace(c, estado, dibu, traceBudget_);
     } catch (const report::Failure& failure) {
         pending_ = report::PendingFailure::of(failure.kind());
     }

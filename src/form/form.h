@@ -130,6 +130,9 @@ class Form1 : private input::KeyServices {
     bool hasPlot() const { return lastTrace_.has_value() && dibu.points() > 0; }
     // What the last calculation's trace drew from, while it is drawn.
     const plot::TraceRecord* lastTrace() const { return hasPlot() ? &*lastTrace_ : nullptr; }
+    // How many points the trace of a calculation draws: the window's by default; a test
+    // or a fuzzer sets a smaller budget to reach the same branches with fewer points.
+    void setTraceBudget(const plot::TraceBudget& budget) { traceBudget_ = budget; }
     // Whether the result boxes hold results to copy.
     bool hasResults() const;
     // Whether the plot menu offers a command now: the copy of the results while there
@@ -215,6 +218,7 @@ class Form1 : private input::KeyServices {
     int depth_ = 0;
     int messages_ = 0;
     std::optional<plot::TraceRecord> lastTrace_;  // what the last calculation drew
+    plot::TraceBudget traceBudget_;
 };
 
 }  // namespace window

@@ -66,10 +66,16 @@ namespace {
 double speedOf(double x, double y) {
     using checked::add;
     using checked::pow2;
-    const double sum = add(pow2(y), pow2(x));
+    // Each operand in a statement of its own, left before right: a call's arguments are
+    // read in an order C++ leaves to the compiler.
+    const double yy = pow2(y);
+    const double xx = pow2(x);
+    const double sum = add(yy, xx);
     if (sum >= std::numeric_limits<double>::min()) return checked::sqrt(sum);
     constexpr double kScale = 1E200;
-    const double scaled = add(pow2(checked::mul(y, kScale)), pow2(checked::mul(x, kScale)));
+    const double yyScaled = pow2(checked::mul(y, kScale));
+    const double xxScaled = pow2(checked::mul(x, kScale));
+    const double scaled = add(yyScaled, xxScaled);
     return checked::div(checked::sqrt(scaled), kScale);
 }
 

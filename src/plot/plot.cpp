@@ -58,7 +58,8 @@ void setUpPlot(window::Controls& c, window::EstadoCalculo& e, Surface& dibu) {
     }
 }
 
-TraceRecord drawTrace(const window::Controls& c, const window::EstadoCalculo& e, Surface& dibu) {
+TraceRecord drawTrace(const window::Controls& c, const window::EstadoCalculo& e, Surface& dibu,
+                      const TraceBudget& budget) {
     const double pasos = e.pasos.num();
     // With pasos < 0 the loop ends before its first point: nothing is read.
     if (!(pasos >= 0)) return {};
@@ -74,12 +75,12 @@ TraceRecord drawTrace(const window::Controls& c, const window::EstadoCalculo& e,
     f.rx1 = e.rx1.num();
     f.rx2 = e.rx2.num();
     SurfaceSink sink(dibu);
-    traceSteps(f, pasos, sink);
-    return {f, pasos};
+    traceSteps(f, pasos, sink, budget);
+    return {f, pasos, budget};
 }
 
 void replayTrace(const TraceRecord& trace, TraceSink& sink) {
-    traceSteps(trace.factors, trace.pasos, sink);
+    traceSteps(trace.factors, trace.pasos, sink, trace.budget);
 }
 
 void showPointer(window::Controls& c, const Surface& dibu, float x, float y) {

@@ -22,14 +22,17 @@ void setUpPlot(window::Controls& c, window::EstadoCalculo& e, Surface& dibu);
 struct TraceRecord {
     TraceFactors factors;
     double pasos = -1;  // no points
+    TraceBudget budget;
 };
 
 // Draws the trajectory, 750 points per second of flight, from n = 0 while
 // n <= pasos; the points within the apex band in red. A trace of more than
 // 3,000,000 points draws an even subset of them with its ends and its first and
-// last red point (plot/trace.h). Fails with an overflow where a value leaves the
-// single range, after drawing the points before it.
-TraceRecord drawTrace(const window::Controls& c, const window::EstadoCalculo& e, Surface& dibu);
+// last red point (plot/trace.h; `budget` sets those counts, the window's by default).
+// Fails with an overflow where a value leaves the single range, after drawing the
+// points before it.
+TraceRecord drawTrace(const window::Controls& c, const window::EstadoCalculo& e, Surface& dibu,
+                      const TraceBudget& budget = {});
 // Hands the points of a trace that was drawn without a failure to `sink` again,
 // the same points in the same order.
 void replayTrace(const TraceRecord& trace, TraceSink& sink);

@@ -58,8 +58,11 @@ void Surface::setScaleHeight(double height) {
 void Surface::Cls() {
     points_ = 0;
     red_ = 0;
-    std::fill(image_.begin(), image_.end(), kBackground);
-    std::fill(device_.begin(), device_.end(), kBackground);
+    if (!blank_) {
+        std::fill(image_.begin(), image_.end(), kBackground);
+        std::fill(device_.begin(), device_.end(), kBackground);
+        blank_ = true;
+    }
     ++revision_;
 }
 
@@ -77,6 +80,7 @@ void Surface::PSet(float x, float y, std::int32_t color) {
 
     const std::ptrdiff_t pixel = pixelOf(x, y);
     if (pixel < 0) return;
+    makeImage();
     const int column = pixel % kImageWidth, row = pixel / kImageWidth;
     const int width = std::max(DrawWidth, 1);
     const int before = (width - 1) / 2, after = width / 2;
@@ -88,6 +92,7 @@ void Surface::PSet(float x, float y, std::int32_t color) {
         for (int c = left; c <= right; ++c)
             image_[static_cast<std::size_t>(r) * kImageWidth + static_cast<std::size_t>(c)] = value;
     if (!device_.empty()) putDevice(x * columnsPerUnit_, y * rowsPerUnit_, width, value);
+    blank_ = false;
     ++revision_;
 }
 
@@ -137,6 +142,7 @@ void Surface::PSetMany(const float* x, const float* y, const std::uint8_t* red, 
         for (std::size_t i = 0; i < count; ++i) PSet(x[i], y[i], red[i] ? kRed : kBlack);
         return;
     }
+    makeImage();
     if (points_ == 0) first_ = {x[0], y[0]};
     last_ = {x[count - 1], y[count - 1]};
     points_ += count;
@@ -209,7 +215,10 @@ void Surface::PSetMany(const float* x, const float* y, const std::uint8_t* red, 
                 putDevice(x[i] * columnsPerUnit_, y[i] * rowsPerUnit_, 1, colours[red[i] != 0]);
     }
     red_ += reds;
-    if (drawn) ++revision_;
+    if (drawn) {
+        blank_ = false;
+        ++revision_;
+    }
 }
 
 }  // namespace plot

@@ -47,12 +47,17 @@ class Surface {
 
     // The persistent drawing of the inner area: kImageWidth x kImageHeight pixels,
     // row by row from the top-left, 0x00RRGGBB (kBackground is the background). Each
-    // point is put into it once, when drawn; a screen only paints it.
+    // point is put into it once, when drawn; a screen only paints it. It is made the
+    // first time it is drawn into or looked at, so an empty surface is cheap to make.
     static constexpr int kImageWidth = 309;
     static constexpr int kImageHeight = 221;
     static constexpr std::uint32_t kBackground = 0xFFFFFFu;
-    const std::vector<std::uint32_t>& image() const { return image_; }
+    const std::vector<std::uint32_t>& image() const {
+        makeImage();
+        return image_;
+    }
     std::uint32_t pixel(int column, int row) const {
+        makeImage();
         return image_[static_cast<std::size_t>(row) * kImageWidth +
                       static_cast<std::size_t>(column)];
     }
@@ -104,6 +109,10 @@ class Surface {
     }
 
   private:
+    // The image, all background, where it was not made yet.
+    void makeImage() const {
+        if (image_.empty()) image_.assign(std::size_t{kImageWidth} * kImageHeight, kBackground);
+    }
     // The pixel of a point, row * kImageWidth + column, or -1 outside.
     std::ptrdiff_t pixelOf(float x, float y) const;
     // A point inside, at logical pixel coordinates cx, cy, into the device raster.
@@ -117,8 +126,8 @@ class Surface {
     std::uint64_t red_ = 0;
     Point first_{0, 0};
     Point last_{0, 0};
-    std::vector<std::uint32_t> image_ =
-        std::vector<std::uint32_t>(std::size_t{kImageWidth} * kImageHeight, kBackground);
+    mutable std::vector<std::uint32_t> image_;  // empty until makeImage()
+    bool blank_ = true;                         // no pixel put since the last Cls
     std::uint64_t revision_ = 0;
     double deviceRatio_ = 1;
     int deviceWidth_ = 0, deviceHeight_ = 0;

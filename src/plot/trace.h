@@ -55,8 +55,18 @@ inline constexpr std::uint64_t kMaxSubsetPoints = kSubsetIntervals + 3;
 inline constexpr std::uint64_t kMaxTracePoints =
     std::max(static_cast<std::uint64_t>(kMaxExactPoints), kMaxSubsetPoints);
 
+// How many points a trace draws: every one while there are at most `exactPoints`, an
+// even subset of `subsetIntervals` + 1 of them (with its first and last red points)
+// beyond. The window always traces with the defaults above; a smaller budget takes the
+// same branches with fewer points (the script fuzzer's). 1 <= subsetIntervals <
+// exactPoints.
+struct TraceBudget {
+    double exactPoints = kMaxExactPoints;
+    std::uint64_t subsetIntervals = kSubsetIntervals;
+};
+
 // Traces n = 0, 1, 2, ... while n <= pasos. A negative pasos (or NaN) draws nothing.
-// When floor(pasos) + 1 <= kMaxExactPoints every point is drawn. A longer trace
+// When floor(pasos) + 1 <= budget.exactPoints every point is drawn. A longer trace
 // draws an even subset of its points that holds n = 0, the last n = floor(pasos)
 // and, where the full trace has red points, its first and last red point; so it
 // never takes long, whatever pasos is.
@@ -66,6 +76,7 @@ inline constexpr std::uint64_t kMaxTracePoints =
 // arithmetic, after the points before it have been drawn (for a long trace, those
 // of the subset). A long trace fails when the full one would: at its end (t and
 // t2 only grow), or where a coordinate peaks, which it looks at.
-void traceSteps(const TraceFactors& factors, double pasos, TraceSink& sink);
+void traceSteps(const TraceFactors& factors, double pasos, TraceSink& sink,
+                const TraceBudget& budget = {});
 
 }  // namespace plot

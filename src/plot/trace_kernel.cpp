@@ -57,9 +57,16 @@ void raiseAt(const TraceFactors& f, double n) {
     using namespace checked;
     const double t = single(div(n, 750.0));
     const double t2 = single(mul(t, t));
-    const double y = add(add(f.ry0, mul(f.ry1, t)), mul(f.ry2, t2));
+    // Each operand in a statement of its own, left before right: a call's arguments are
+    // read in an order C++ leaves to the compiler.
+    const double ry1t = mul(f.ry1, t);
+    const double lin = add(f.ry0, ry1t);
+    const double ry2t2 = mul(f.ry2, t2);
+    const double y = add(lin, ry2t2);
     const double below = sub(f.scaleHeight, y);
-    single(add(mul(f.rx1, t), mul(f.rx2, t2)));
+    const double rx1t = mul(f.rx1, t);
+    const double rx2t2 = mul(f.rx2, t2);
+    single(add(rx1t, rx2t2));
     single(below);
     // Not reached while pointAt's test agrees with the checked steps.
     report::fail(report::FailureKind::Overflow);

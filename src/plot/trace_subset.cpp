@@ -167,17 +167,16 @@ double scan(const TraceFactors& f, double red, Direction way, Findings& found) {
     return red;
 }
 
-// The even subset of a long trace: kSubsetIntervals + 1 steps n_i = floor(i * last /
-// kSubsetIntervals), from n_0 = 0 to n_M = last, strictly increasing since last >=
-// kSubsetIntervals, walked in order. Exact in integers while last fits a double's
+// The even subset of a long trace: M + 1 steps n_i = floor(i * last / M) (M the
+// budget's intervals), from n_0 = 0 to n_M = last, strictly increasing since last >=
+// M, walked in order. Exact in integers while last fits a double's
 // integers: n_i = i q + floor(i r / M) with last = q M + r, kept as a running
 // quotient and remainder (no counter exceeds last or M). Beyond 2^53, where every
 // double is a whole number, the quotient is taken in double.
 class SubsetWalk {
   public:
-    static constexpr std::int64_t M = static_cast<std::int64_t>(kSubsetIntervals);
-
-    explicit SubsetWalk(double last) : last_(last), integral_(last < 0x1p53) {
+    SubsetWalk(double last, std::uint64_t intervals)
+        : M(static_cast<std::int64_t>(intervals)), last_(last), integral_(last < 0x1p53) {
         if (integral_) {
             const auto l = static_cast<std::int64_t>(last);
             quotient_ = l / M;
@@ -220,6 +219,7 @@ class SubsetWalk {
     }
 
   private:
+    std::int64_t M;
     double last_;
     bool integral_;
     std::int64_t quotient_ = 0, remainder_ = 0;  // last = quotient_ M + remainder_
@@ -230,10 +230,11 @@ class SubsetWalk {
 
 // Draws the subset with the steps `inserts` (sorted) merged in, in increasing n, up
 // to but not including the step `end`.
-void drawSubset(const TraceFactors& f, double last, const std::array<double, 2>& inserts,
-                std::size_t insertCount, double end, TraceSink& sink) {
+void drawSubset(const TraceFactors& f, double last, std::uint64_t intervals,
+                const std::array<double, 2>& inserts, std::size_t insertCount, double end,
+                TraceSink& sink) {
     Batch batch;
-    SubsetWalk walk(last);
+    SubsetWalk walk(last, intervals);
     std::size_t next = 0;
     while (!walk.done() && walk.value() < end) {
         // Subset steps up to the next insert, then the insert unless the subset has it.
@@ -253,7 +254,7 @@ void drawSubset(const TraceFactors& f, double last, const std::array<double, 2>&
 
 }  // namespace
 
-void traceSubset(const TraceFactors& f, double last, TraceSink& sink) {
+void traceSubset(const TraceFactors& f, double last, std::uint64_t intervals, TraceSink& sink) {
     // Where the subset may pass between the points that matter: both ends (the
     // extremes of a coordinate without a vertex inside the trace), and the vertex of
     // y (the apex) and of x, each with the distinct times around it where rounding
@@ -299,7 +300,7 @@ void traceSubset(const TraceFactors& f, double last, TraceSink& sink) {
 
     // One pass over the subset. It raises the failure of a subset step itself; a
     // failing step found above ends it there.
-    drawSubset(f, last, reds, redCount, found.fail, sink);
+    drawSubset(f, last, intervals, reds, redCount, found.fail, sink);
     if (found.fail != kNone) raiseAt(f, found.fail);
 }
 

@@ -1,5 +1,5 @@
-// The planner of a long flight: a trace of more than kMaxExactPoints points draws an
-// even subset of its steps, with both ends and its first and last red step, found by
+// The planner of a long flight: a trace of more than its budget's exact points draws
+// an even subset of its steps, with both ends and its first and last red step, found by
 // searches around the places where they can lie (plot/trace.h).
 #pragma once
 
@@ -7,8 +7,8 @@
 
 namespace plot::subset {
 
-// Draws the subset of the steps 0 to last (last + 1 > kMaxExactPoints); fails where
-// the full trace would.
-void traceSubset(const TraceFactors& f, double last, TraceSink& sink);
+// Draws the subset of `intervals` + 1 steps of the steps 0 to last (last >= intervals),
+// with the first and last red steps; fails where the full trace would.
+void traceSubset(const TraceFactors& f, double last, std::uint64_t intervals, TraceSink& sink);
 
 }  // namespace plot::subset

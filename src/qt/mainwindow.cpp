@@ -886,7 +886,12 @@ void MainWindow::run(Command command) {
             break;
         }
     }
-    progress_.reset();
+    if (progress_) {
+        progress_.reset();
+        // The window takes the activation back from the closed progress dialog, as after a
+        // message; the focus in it has not moved.
+        if (isVisible()) activateWindow();
+    }
 }
 
 std::optional<FileAnswer> MainWindow::askFileName(const FileQuestion& question) {

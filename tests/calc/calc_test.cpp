@@ -285,6 +285,60 @@ INSTANTIATE_TEST_SUITE_P(
                      {"txtvfinal", "(  ,  -9,8t)"}}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// A product of two boxes that both fail to read: its left factor is read first, so the
+// failure the user is told is the left one's, in every build (a call's arguments are
+// read in an order C++ leaves to the compiler).
+struct OrderCase {
+    const char* name;
+    const char* mode;  // "optb" (sine/cosine) or "opta" (speed and angle)
+    Texts inputs;
+    const char* description;
+};
+
+void PrintTo(const OrderCase& oc, std::ostream* os) {
+    *os << oc.name;
+}
+
+class CalculateReadingOrder : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(CalculateReadingOrder, TheLeftFactorFailsFirst) {
+    const OrderCase& oc = GetParam();
+    Window w;
+    w.click(oc.mode);
+    w.setTexts(oc.inputs);
+    w.click("cmdcalcular");
+    ASSERT_EQ(w.services.messages.size(), 1u);
+    EXPECT_EQ(w.services.messages[0],
+              std::string("Error|Imposible realizar cálculo.\r\nTipo de error: ") + oc.description);
+    EXPECT_EQ(w.text("txtrfinal"), "");  // it failed before anything was written
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, CalculateReadingOrder,
+                         testing::Values(OrderCase{"TooLargeSpeedTimesNoCosine",
+                                                   "optb",
+                                                   {{"txtvinicial", "1E3080"}, {"txtcos", "p"}},
+                                                   "Desbordamiento"},
+                                         OrderCase{"NoSpeedTimesTooLargeCosine",
+                                                   "optb",
+                                                   {{"txtvinicial", "p"}, {"txtcos", "1E3080"}},
+                                                   "No coinciden los tipos"},
+                                         OrderCase{"LoneSignSpeedTimesTooLargeCosine",
+                                                   "optb",
+                                                   {{"txtvinicial", "-"}, {"txtcos", "-1E400"}},
+                                                   "No coinciden los tipos"},
+                                         OrderCase{"TooLargeSpeedTimesLoneCommaCosine",
+                                                   "optb",
+                                                   {{"txtvinicial", "-1E400"}, {"txtcos", ","}},
+                                                   "Desbordamiento"},
+                                         // The angle is read before either factor.
+                                         OrderCase{"NoAngleBeforeTooLargeSpeed",
+                                                   "opta",
+                                                   {{"txtangulo", "p"}, {"txtvinicial", "1E3080"}},
+                                                   "No coinciden los tipos"}),
+                         [](const testing::TestParamInfo<OrderCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(Calculate, FailureKeepsTheDefaultsWrittenBeforeIt) {
     Window w;
     w.setTexts({{"txtangulo", " "}, {"txtrx0", ""}});

@@ -133,9 +133,10 @@ class CheckingSink final : public plot::TraceSink {
 };
 
 // Runs a trace into a checking sink; the failure's kind, or None.
-FailureKind trace(const TraceFactors& f, double pasos, CheckingSink& sink) {
+FailureKind trace(const TraceFactors& f, double pasos, CheckingSink& sink,
+                  const plot::TraceBudget& budget = {}) {
     try {
-        plot::traceSteps(f, pasos, sink);
+        plot::traceSteps(f, pasos, sink, budget);
     } catch (const report::Failure& failure) {
         return failure.kind();
     }
@@ -411,6 +412,39 @@ TEST(TraceLong, FindsAOnePointApexBetweenSubsetSteps) {
     EXPECT_EQ(sink.redPoints, 1u);
     EXPECT_EQ(sink.firstRed, *r.firstRed);
     EXPECT_EQ(sink.points, plot::kSubsetIntervals + 2) << "the subset and the apex";
+}
+
+// A smaller point budget (the script fuzzer's) takes the same two branches with fewer
+// points: every point up to its exact count, one more step and it draws its even subset
+// with the true first and last red points; a failure of the full trace is met as well.
+TEST(TraceLong, ASmallBudgetTakesTheSameBranches) {
+    const plot::TraceBudget budget{3000, 2000};
+    const TraceFactors f = throwOf(3999.0 / 750, 9.8, 3);
+    {
+        CheckingSink sink(f);
+        ASSERT_EQ(trace(f, 2999, sink, budget), FailureKind::None);
+        EXPECT_EQ(sink.points, referenceTrace(f, 2999).points) << "every point";
+        EXPECT_EQ(sink.mismatches, 0u) << sink.firstMismatch;
+    }
+    const double pasos = 3999;
+    const Reference r = referenceTrace(f, pasos);
+    ASSERT_TRUE(r.firstRed);
+    CheckingSink sink(f);
+    ASSERT_EQ(trace(f, pasos, sink, budget), FailureKind::None);
+    EXPECT_EQ(sink.mismatches, 0u) << sink.firstMismatch;
+    EXPECT_EQ(sink.outOfOrder, 0u);
+    EXPECT_GE(sink.points, 2001u);
+    EXPECT_LE(sink.points, 2003u);
+    EXPECT_EQ(sink.last, pasos);
+    EXPECT_EQ(sink.firstRed, *r.firstRed);
+    EXPECT_EQ(sink.lastRed, *r.lastRed);
+
+    const TraceFactors far = with(defaultFactors(), &TraceFactors::rx1, 1e36);
+    const Reference fails = referenceTrace(far, 300000);
+    ASSERT_TRUE(fails.failsAt);
+    CheckingSink failing(far);
+    EXPECT_EQ(trace(far, 300000, failing, budget), FailureKind::Overflow);
+    EXPECT_LT(failing.last, *fails.failsAt);
 }
 
 struct LongCase {

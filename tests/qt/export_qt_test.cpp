@@ -499,6 +499,12 @@ void ExportQtTest::longSaveShowsAProgressDialogWhoseCancelLeavesNoFile() {
     QVERIFY(window.form().hasPlot());
     QVERIFY(!window.form().busy());
     QCOMPARE(window.form().focus(), &window.form().c.txtry0);
+    // The control that had the focus keeps it once the dialog has closed, as after a
+    // message, and a Tab moves it on.
+    QTRY_COMPARE(focusName(window), QStringLiteral("txtry0"));
+    run(driver, "tab");
+    QVERIFY(window.form().focus() != &window.form().c.txtry0);
+    QTRY_COMPARE(focusName(window), QString::fromStdString(window.form().focus()->fullName()));
 }
 
 void ExportQtTest::failedSaveShowsItsMessageOnce_data() {

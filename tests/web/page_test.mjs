@@ -433,6 +433,81 @@ test("a write that fails is told once, by the form, and the focus stays", async 
   }
 });
 
+test("two messages from one click show one after the other, each over the window as it was", async () => {
+  const o = await openPage(site);
+  try {
+    const { page, faults } = o;
+    const win = new PageWindow(page);
+    await win.click("cmdcalcular"); // a plot for the first message to show over
+    await win.click("optb");
+    await win.click("txtcos");
+    await win.selectAll();
+    await win.key(45); // "-"
+    // Leaving the box for Calcular: its range check fails, then the calculation.
+    await page.mouse.click(...await win.pointOver("cmdcalcular", true));
+    const seen = [];
+    for (;;) {
+      const shown = await page.evaluate(() => {
+        if (!document.getElementById("message").open) return null;
+        const canvas = document.querySelector("[data-name='Dibu'] canvas");
+        const px = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+        let ink = 0; // pixels unlike the first (the background)
+        for (let i = 0; i < px.length; i += 4)
+          if (px[i] !== px[0] || px[i + 1] !== px[1] || px[i + 2] !== px[2]) ++ink;
+        return { text: document.getElementById("message-text").textContent, ink };
+      });
+      if (!shown) break;
+      seen.push(shown);
+      const ok = await page.locator("#message-ok").boundingBox();
+      await page.mouse.click(ok.x + ok.width / 2, ok.y + ok.height / 2);
+    }
+    const mismatch = "Imposible realizar cálculo.\r\nTipo de error: No coinciden los tipos";
+    assert.deepEqual(seen.map((m) => m.text), [mismatch, mismatch]);
+    assert.ok(seen[0].ink > 0, "the first message shows over the plot still drawn");
+    assert.equal(seen[1].ink, 0, "the second shows over the plot the first one's handler erased");
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+test("characters that come without a key go through the key path, beep included", async () => {
+  const o = await openPage(site);
+  try {
+    const { page, faults } = o;
+    const win = new PageWindow(page);
+    const box = async () => [await value(page, "txtvinicial"),
+                             await page.evaluate(() => balistraScript.beeps()),
+                             (await win.model("txtvinicial")).split("\n")[0]];
+    await win.click("txtvinicial");
+    const cdp = await page.context().newCDPSession(page);
+    // Each way in, then the same character as a key press: [text shown, beeps, form].
+    const ways = [
+      ["a screen keyboard's text (insertText), refused", () => page.keyboard.insertText("é"),
+       ["30", 1, "txtvinicial.Text=30"]],
+      ["a screen keyboard's text, taken", () => page.keyboard.insertText("5"),
+       ["305", 1, "txtvinicial.Text=305"]],
+      ["a dead key's composition, refused", async () => {
+        await cdp.send("Input.imeSetComposition", { text: "\u00b4", selectionStart: 1, selectionEnd: 1 });
+        await cdp.send("Input.insertText", { text: "é" });
+      }, ["305", 2, "txtvinicial.Text=305"]],
+      ["an input method's composition, taken", async () => {
+        await cdp.send("Input.imeSetComposition", { text: "7", selectionStart: 1, selectionEnd: 1 });
+        await cdp.send("Input.insertText", { text: "7" });
+      }, ["3057", 2, "txtvinicial.Text=3057"]],
+      ["a key press, refused as the others", () => page.keyboard.press("a"),
+       ["3057", 3, "txtvinicial.Text=3057"]],
+    ];
+    for (const [name, act, expected] of ways) {
+      await act();
+      assert.deepEqual(await box(), expected, name);
+    }
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
 test("a phone shows the whole window; a tap is a click; a touch over the plot reads it", async () => {
   const o = await openPage(site, { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3,
                                    hasTouch: true });

@@ -162,7 +162,13 @@ void QtDriver::settle() {
 void QtDriver::click(window::Control& control) {
     if (QWidget* widget = window_->inputWidget(control)) {
         // A box is clicked just inside its right edge, past the end of its text, which
-        // leaves the caret at the end.
+        // leaves the caret at the end. A text longer than the box is brought into view
+        // at its end first (a box shows the part at its caret, the start after code
+        // wrote its text), and painted so that the click finds it there.
+        if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && control.kind == Kind::TextBox) {
+            edit->setCursorPosition(static_cast<int>(edit->text().size()));
+            edit->repaint();
+        }
         const QPoint at = control.kind == Kind::TextBox
                               ? QPoint(widget->width() - 3, widget->height() / 2)
                               : widget->rect().center();

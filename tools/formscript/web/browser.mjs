@@ -125,7 +125,8 @@ export class PageWindow {
   }
 
   // A point where the control itself is under the pointer: a box just inside its
-  // right edge (past its text), anything else at its centre or, where something
+  // right edge, past the end of its text (the caret lands at the end, as a click in
+  // the grammar leaves it), anything else at its centre or, where something
   // lies above it, the first point where it does not; the window's bare background
   // (or a line on it) where no control is.
   async pointOver(name, forClick) {
@@ -155,8 +156,12 @@ export class PageWindow {
       }
       if (el.classList.contains("plotbox")) el = el.querySelector("canvas");
       const r = el.getBoundingClientRect();
-      if (forClick && el.tagName === "INPUT" && el.type === "text")
+      if (forClick && el.tagName === "INPUT" && el.type === "text") {
+        // A text longer than the box shows its start while the box has no focus: it is
+        // scrolled to its end first, so that the point is past the end of its text.
+        el.scrollLeft = el.scrollWidth;
         return [r.right - 3 * scale, r.top + r.height / 2];
+      }
       const mine = (x, y) => {
         const hit = document.elementFromPoint(x, y);
         return hit && hit.closest("[data-name]")?.dataset.name === name;

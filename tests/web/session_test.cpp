@@ -139,13 +139,15 @@ TEST(WebSession, WhatTheBoxEditedComesBackOnlyForTheFocusedWritableBox) {
     EXPECT_EQ(session.form().c.txtry0.Text, "1€5");
     EXPECT_EQ(session.form().c.txtry0.sel.start, 1u);
     EXPECT_EQ(session.form().c.txtry0.sel.length, 1u);
-    // The page already shows it: only the selection it handed back is echoed.
-    EXPECT_EQ(session.sync(),
-              "{\"focus\":\"txtry0\",\"controls\":{\"txtry0\":{\"text\":\"1€5\",\"sel\":[1,2]}}}");
-    // A read-only result box takes nothing.
+    // The page already shows it: only the selection it handed back is echoed, as a
+    // box that takes the focus has its selection shown.
+    EXPECT_EQ(session.sync(), "{\"focus\":\"txtry0\",\"controls\":{\"txtry0\":{\"sel\":[1,2]}}}");
+    // A read-only result box takes nothing, and its element gets the form's text back.
     session.click("txtvuelo");
+    session.sync();
     session.edited("txtvuelo", "1", 1, 1);
     EXPECT_EQ(session.form().c.txtvuelo.Text, "");
+    EXPECT_EQ(session.sync(), "{\"controls\":{\"txtvuelo\":{\"text\":\"\",\"sel\":[0,0]}}}");
 }
 
 TEST(WebSession, PointerOverThePlotInPixels) {

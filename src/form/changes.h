@@ -51,7 +51,7 @@ class ChangeTracker {
     struct Shown {
         bool known = false;
         bool resend = false;  // the widget's text is not the form's
-        std::string text;  // a box's Text, a label's Caption
+        std::string text;     // a box's Text, a label's Caption
         Selection sel;
         bool enabled = false, held = false;
         int value = 0;

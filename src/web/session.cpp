@@ -127,12 +127,14 @@ Session::Session() : form_(*this), tracker_(form_) {
 
 std::string Session::layoutJson() {
     const layout::PixelRect region = plot::plotRegion();
-    std::string out = "{\"width\":" + std::to_string(layout::pixels(layout::kClientWidth)) +
-                      ",\"height\":" + std::to_string(layout::pixels(layout::kClientHeight)) +
-                      ",\"plotRegion\":{\"left\":" + std::to_string(region.left) +
-                      ",\"top\":" + std::to_string(region.top) +
-                      ",\"width\":" + std::to_string(region.width) +
-                      ",\"height\":" + std::to_string(region.height) + "},\"items\":[";
+    std::string out =
+        "{\"width\":" + std::to_string(layout::pixels(layout::kClientWidth)) +
+        ",\"height\":" + std::to_string(layout::pixels(layout::kClientHeight)) +
+        ",\"plotRegion\":{\"left\":" + std::to_string(region.left) +
+        ",\"top\":" + std::to_string(region.top) + ",\"width\":" + std::to_string(region.width) +
+        ",\"height\":" + std::to_string(region.height) +
+        "},\"plotArea\":{\"width\":" + std::to_string(plot::Surface::kImageWidth) +
+        ",\"height\":" + std::to_string(plot::Surface::kImageHeight) + "},\"items\":[";
     // A throwaway model gives the captions, access keys and tab indexes of the
     // controls with state, as they are before start-up.
     class Silent : public Services {

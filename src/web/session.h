@@ -46,7 +46,8 @@ class Session : private Services {
     // build its element: kind, container, pixel rectangle, caption, alignment, font,
     // sizing, accessible name, border, access key, tab index and whether it belongs
     // to a picture of the plot ("plotPart"), with the region that picture shows
-    // ("plotRegion", plot::plotRegion). JSON.
+    // ("plotRegion", plot::plotRegion), and the drawing area's size in pixels
+    // ("plotArea", the plot box's inside). JSON.
     static std::string layoutJson();
 
     // --- The user's actions (an unknown name does nothing) ----------------------

@@ -77,6 +77,8 @@ std::optional<window::Chord> parseChord(std::string_view text) {
     if (codes.size() != 1 || codes[0] <= 0) return std::nullopt;
     chord.character = codes[0] < 256 ? window::cp1252Unicode(static_cast<unsigned char>(codes[0]))
                                      : static_cast<char32_t>(codes[0]);
+    // The character the keyboard types: Shift with a letter is the capital.
+    if (chord.shift && chord.character >= 'a' && chord.character <= 'z') chord.character -= 32;
     return chord;
 }
 

@@ -2,7 +2,8 @@
 // `press ctrl+[`, `press left`, `press \xE9`. Modifiers (ctrl, shift, alt) joined by
 // "+" before the key, which is a key's name (tab, backspace, enter, esc, insert,
 // delete, left, up, right, down, home, end, pageup, pagedown, f1 .. f12, menu) or one
-// character of TEXT (with its escapes: `\\`, `\s` a space, `\xHH`).
+// character of TEXT (with its escapes: `\\`, `\s` a space, `\xHH`); with shift, a
+// letter is typed as its capital.
 #pragma once
 
 #include <optional>

@@ -24,9 +24,6 @@ struct Row {
     const char* text;
     int beeps;
 };
-void PrintTo(const Row& r, std::ostream* os) {
-    *os << r.name;
-}
 
 // One row per sample chord, in the order of window::sampleChords().
 const Row kRows[] = {

@@ -41,13 +41,6 @@ JsonFields& JsonFields::number(std::string_view name, std::int64_t n) {
     return raw(name, std::to_string(n));
 }
 
-JsonFields& JsonFields::number(std::string_view name, double n) {
-    // Enough digits that the reader gets the same double back.
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", n);
-    return raw(name, text);
-}
-
 JsonFields& JsonFields::flag(std::string_view name, bool on) {
     return raw(name, on ? "true" : "false");
 }

@@ -19,7 +19,6 @@ class JsonFields {
     JsonFields& raw(std::string_view name, std::string_view json);
     JsonFields& string(std::string_view name, std::string_view utf8);
     JsonFields& number(std::string_view name, std::int64_t n);
-    JsonFields& number(std::string_view name, double n);
     JsonFields& flag(std::string_view name, bool on);  // true or false
     JsonFields& bit(std::string_view name, bool on);   // 1 or 0
 

@@ -68,6 +68,20 @@ std::size_t sequenceLength(unsigned char b) {
     return 1;
 }
 
+// The browser's names of the keys that type no character, as KeyboardEvent.key gives
+// them.
+constexpr struct {
+    std::string_view name;
+    NamedKey key;
+} kKeyNames[] = {{"Tab", NamedKey::Tab},          {"Backspace", NamedKey::Backspace},
+                 {"Enter", NamedKey::Enter},      {"Escape", NamedKey::Escape},
+                 {"Insert", NamedKey::Insert},    {"Delete", NamedKey::Delete},
+                 {"ArrowLeft", NamedKey::Left},   {"ArrowUp", NamedKey::Up},
+                 {"ArrowRight", NamedKey::Right}, {"ArrowDown", NamedKey::Down},
+                 {"Home", NamedKey::Home},        {"End", NamedKey::End},
+                 {"PageUp", NamedKey::PageUp},    {"PageDown", NamedKey::PageDown},
+                 {"F10", NamedKey::F10},          {"ContextMenu", NamedKey::Menu}};
+
 // The code point of one UTF-8 sequence.
 char32_t decodeOne(std::string_view s) {
     const auto b = static_cast<unsigned char>(s[0]);
@@ -287,18 +301,7 @@ Chord Session::chordOf(std::string_view browserKey, bool shift, bool ctrl, bool 
         chord.character = decodeOne(browserKey);
         return chord;
     }
-    static constexpr struct {
-        std::string_view name;
-        NamedKey key;
-    } names[] = {{"Tab", NamedKey::Tab},          {"Backspace", NamedKey::Backspace},
-                 {"Enter", NamedKey::Enter},      {"Escape", NamedKey::Escape},
-                 {"Insert", NamedKey::Insert},    {"Delete", NamedKey::Delete},
-                 {"ArrowLeft", NamedKey::Left},   {"ArrowUp", NamedKey::Up},
-                 {"ArrowRight", NamedKey::Right}, {"ArrowDown", NamedKey::Down},
-                 {"Home", NamedKey::Home},        {"End", NamedKey::End},
-                 {"PageUp", NamedKey::PageUp},    {"PageDown", NamedKey::PageDown},
-                 {"F10", NamedKey::F10},          {"ContextMenu", NamedKey::Menu}};
-    for (const auto& n : names) {
+    for (const auto& n : kKeyNames) {
         if (browserKey == n.name) {
             chord.key = n.key;
             return chord;
@@ -308,6 +311,12 @@ Chord Session::chordOf(std::string_view browserKey, bool shift, bool ctrl, bool 
         browserKey[1] <= '9')
         chord.key = NamedKey::Function;
     return chord;
+}
+
+std::string_view Session::keyName(NamedKey key) {
+    for (const auto& n : kKeyNames)
+        if (n.key == key) return n.name;
+    return {};
 }
 
 int Session::keyDown(std::string_view browserKey, bool shift, bool ctrl, bool alt) {

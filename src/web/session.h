@@ -67,6 +67,9 @@ class Session : private Services {
     int keyDown(std::string_view browserKey, bool shift, bool ctrl, bool alt);
     // The chord of a browser's `key`: a single character, or a key's name.
     static Chord chordOf(std::string_view browserKey, bool shift, bool ctrl, bool alt);
+    // The browser's name of a named key ("Tab", "ArrowLeft", "ContextMenu"); empty for
+    // a character key, a function key other than F10 and any other.
+    static std::string_view keyName(NamedKey key);
     void tab(bool forward);
     void arrow(int direction);
     // Alt with a character; false when no button has it as its access key.

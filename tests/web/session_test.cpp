@@ -329,3 +329,38 @@ TEST(WebSession, LayoutHasEveryRowWithItsCaptionAndAccessKey) {
 }
 
 }  // namespace
+
+// The page names keys as the browser does; the session reads them as the form's chords
+// and says what is left to the page.
+TEST(WebSession, BrowserKeysAreTheFormsChords) {
+    using window::NamedKey;
+    const struct {
+        const char* key;
+        NamedKey named;
+        char32_t character;
+    } keys[] = {{"a", NamedKey::None, 'a'},         {"é", NamedKey::None, U'é'},
+                {"€", NamedKey::None, U'€'},        {"[", NamedKey::None, '['},
+                {"Tab", NamedKey::Tab, 0},          {"ArrowLeft", NamedKey::Left, 0},
+                {"ContextMenu", NamedKey::Menu, 0}, {"F10", NamedKey::F10, 0},
+                {"F5", NamedKey::Function, 0},      {"Shift", NamedKey::Other, 0}};
+    for (const auto& k : keys) {
+        const window::Chord chord = Session::chordOf(k.key, false, true, false);
+        EXPECT_EQ(chord.key, k.named) << k.key;
+        EXPECT_EQ(chord.character, k.character) << k.key;
+        EXPECT_TRUE(chord.ctrl) << k.key;
+        if (k.named != NamedKey::None && k.named != NamedKey::Other &&
+            k.named != NamedKey::Function) {
+            EXPECT_EQ(Session::keyName(k.named), k.key);
+        }
+    }
+    Session session;
+    session.sync();
+    // Ctrl+[ is Esc at a filtered box: refused with a beep; F5 is the browser's; the
+    // arrows are the box's own; Ctrl+Shift+R is a command the page runs.
+    EXPECT_EQ(session.keyDown("[", false, true, false), 0);
+    EXPECT_EQ(session.keyDown("F5", false, false, false), 1);
+    EXPECT_EQ(session.keyDown("ArrowLeft", false, false, false), 2);
+    EXPECT_EQ(session.keyDown("R", true, true, false),
+              Session::kCommandBase + static_cast<int>(window::PlotCommand::CopyResults));
+    EXPECT_EQ(session.sync(), "{\"beeps\":1}");
+}

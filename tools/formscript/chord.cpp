@@ -15,25 +15,16 @@ using window::NamedKey;
 struct Name {
     std::string_view script;
     NamedKey key;
-    std::string_view browser;
 };
 constexpr Name kNames[] = {
-    {"tab", NamedKey::Tab, "Tab"},
-    {"backspace", NamedKey::Backspace, "Backspace"},
-    {"enter", NamedKey::Enter, "Enter"},
-    {"esc", NamedKey::Escape, "Escape"},
-    {"insert", NamedKey::Insert, "Insert"},
-    {"delete", NamedKey::Delete, "Delete"},
-    {"left", NamedKey::Left, "ArrowLeft"},
-    {"up", NamedKey::Up, "ArrowUp"},
-    {"right", NamedKey::Right, "ArrowRight"},
-    {"down", NamedKey::Down, "ArrowDown"},
-    {"home", NamedKey::Home, "Home"},
-    {"end", NamedKey::End, "End"},
-    {"pageup", NamedKey::PageUp, "PageUp"},
-    {"pagedown", NamedKey::PageDown, "PageDown"},
-    {"f10", NamedKey::F10, "F10"},
-    {"menu", NamedKey::Menu, "ContextMenu"},
+    {"tab", NamedKey::Tab},       {"backspace", NamedKey::Backspace},
+    {"enter", NamedKey::Enter},   {"esc", NamedKey::Escape},
+    {"insert", NamedKey::Insert}, {"delete", NamedKey::Delete},
+    {"left", NamedKey::Left},     {"up", NamedKey::Up},
+    {"right", NamedKey::Right},   {"down", NamedKey::Down},
+    {"home", NamedKey::Home},     {"end", NamedKey::End},
+    {"pageup", NamedKey::PageUp}, {"pagedown", NamedKey::PageDown},
+    {"f10", NamedKey::F10},       {"menu", NamedKey::Menu},
 };
 
 // A function key's number rides in the chord's character, which a named key leaves
@@ -84,13 +75,6 @@ std::optional<window::Chord> parseChord(std::string_view text) {
 
 int functionNumber(const window::Chord& chord) {
     return chord.key == NamedKey::Function ? static_cast<int>(chord.character - kFunctionBase) : 0;
-}
-
-std::string browserKeyName(const window::Chord& chord) {
-    if (chord.key == NamedKey::Function) return "F" + std::to_string(functionNumber(chord));
-    for (const Name& name : kNames)
-        if (name.key == chord.key) return std::string(name.browser);
-    return window::utf8(chord.character);
 }
 
 }  // namespace formscript

@@ -17,9 +17,6 @@ namespace formscript {
 // The chord a script names; nothing for a word that names none.
 std::optional<window::Chord> parseChord(std::string_view text);
 
-// The key's name as a browser's keyboard event gives it ("Tab", "ArrowLeft", "F5",
-// "ContextMenu"), or the character in UTF-8 for a character key.
-std::string browserKeyName(const window::Chord& chord);
 // The function key's number for NamedKey::Function chords parsed from a script.
 int functionNumber(const window::Chord& chord);
 

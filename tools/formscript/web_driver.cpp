@@ -11,6 +11,7 @@
 #include "formscript/chord.h"
 #include "formscript/engine.h"
 #include "web/json.h"
+#include "web/session.h"
 
 extern char** environ;
 
@@ -192,8 +193,14 @@ void WebDriver::alt(char key) {
 }
 
 void WebDriver::press(const window::Chord& chord) {
+    // The key as the browser names it (the session's table), or the character it types.
+    std::string key(window::web::Session::keyName(chord.key));
+    if (chord.key == window::NamedKey::Function)
+        key = "F" + std::to_string(functionNumber(chord));
+    else if (chord.key == window::NamedKey::None)
+        key = window::utf8(chord.character);
     act(request("press")
-            .string("key", browserKeyName(chord))
+            .string("key", key)
             .flag("named", chord.key != window::NamedKey::None)
             .flag("shift", chord.shift)
             .flag("ctrl", chord.ctrl)

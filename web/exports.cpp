@@ -48,6 +48,7 @@ class ModelView : public formscript::Driver {
     void paste(window::TextBox&, std::string_view) override {}
     void tab(bool) override {}
     void alt(char) override {}
+    void press(const window::Chord&) override {}
     void move(window::Control&, float, float) override {}
     void set(window::Control&, std::string_view) override {}
     bool shot(const std::string&) override { return false; }
@@ -108,6 +109,11 @@ EMSCRIPTEN_KEEPALIVE void bal_character(int u) {
 }
 EMSCRIPTEN_KEEPALIVE void bal_key(int code) {
     session().keyPress(code);
+}
+// A key pressed, by the browser's name of it: the form does its part; the answer
+// says what is left to the page (Session::key).
+EMSCRIPTEN_KEEPALIVE int bal_key_down(const char* key, int shift, int ctrl, int alt) {
+    return session().keyDown(key, shift != 0, ctrl != 0, alt != 0);
 }
 EMSCRIPTEN_KEEPALIVE void bal_tab(int forward) {
     session().tab(forward != 0);

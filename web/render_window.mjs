@@ -30,7 +30,8 @@ const attributes = (list) => list
   .map(([k, v]) => (v === true ? ` ${k}` : ` ${k}="${escape(v)}"`)).join("");
 
 // The place of each element, as a rule of the stylesheet.
-const rules = [`#window { width: ${layout.width}px; height: ${layout.height}px; }`];
+const rules = [`#window { width: ${layout.width}px; height: ${layout.height}px; }`,
+  `.plotbox canvas { width: ${layout.plotArea.width}px; height: ${layout.plotArea.height}px; }`];
 function place(selector, item, sized) {
   const box = sized ? ` width: ${item.width}px; height: ${item.height}px;` : "";
   rules.push(`${selector} { left: ${item.left}px; top: ${item.top}px;${box} }`);
@@ -107,7 +108,8 @@ function element(item, children) {
     case "picture":
       place(selector, item, true);
       return `<div${attributes([cls("plotbox"), ...own])}><canvas${attributes([
-        ["width", "309"], ["height", "221"], ["role", "img"], ["data-name", item.name], label,
+        ["width", layout.plotArea.width], ["height", layout.plotArea.height], ["role", "img"],
+        ["data-name", item.name], label,
         tabIndex, ["aria-disabled", s.ariaDisabled]])}></canvas></div>`;
     default:
       return "";

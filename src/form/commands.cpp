@@ -2,6 +2,48 @@
 
 namespace window {
 
+std::string_view caption(EditCommand command) {
+    switch (command) {
+        case EditCommand::Cut:
+            return "Cortar";
+        case EditCommand::Copy:
+            return "Copiar";
+        case EditCommand::Paste:
+            return "Pegar";
+        case EditCommand::Erase:
+            return "Eliminar";
+        case EditCommand::SelectAll:
+            break;
+    }
+    return "Seleccionar todo";
+}
+
+bool separatorBefore(EditCommand command) {
+    return command == EditCommand::SelectAll;
+}
+
+std::string_view commandName(EditCommand command) {
+    switch (command) {
+        case EditCommand::Cut:
+            return "cut";
+        case EditCommand::Copy:
+            return "copy";
+        case EditCommand::Paste:
+            return "paste";
+        case EditCommand::Erase:
+            return "erase";
+        case EditCommand::SelectAll:
+            break;
+    }
+    return "selectall";
+}
+
+std::optional<EditCommand> editCommandNamed(std::string_view name) {
+    for (const EditCommand command : kEditCommands)
+        if (name == commandName(command)) return command;
+    return std::nullopt;
+}
+
 std::string_view caption(PlotCommand command) {
     switch (command) {
         case PlotCommand::CopyPlot:
@@ -32,6 +74,26 @@ char commandLetter(PlotCommand command) {
 
 bool separatorBefore(PlotCommand command) {
     return command == PlotCommand::CopyResults;
+}
+
+std::string_view commandName(PlotCommand command) {
+    switch (command) {
+        case PlotCommand::CopyPlot:
+            return "copyplot";
+        case PlotCommand::SavePlot:
+            return "saveplot";
+        case PlotCommand::SaveData:
+            return "savedata";
+        case PlotCommand::CopyResults:
+            break;
+    }
+    return "copyresults";
+}
+
+std::optional<PlotCommand> plotCommandNamed(std::string_view name) {
+    for (const PlotCommand command : kPlotCommands)
+        if (name == commandName(command)) return command;
+    return std::nullopt;
 }
 
 const FileType& fileType(FileKind kind) {

@@ -1,15 +1,33 @@
-// The plot menu as every binding shows it: its commands in order, their captions and
+// The menus as every binding shows them: a text box's editing commands, and the plot
+// menu. The plot menu as every binding shows it: its commands in order, their captions and
 // keys, and what a save command asks of a file dialog. The desktop window builds its
 // menu and dialogs from these, the web page its menu and file picker; the form says
 // which command is offered now (Form1::offers) and writes the files.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "plot/export.h"
 
 namespace window {
+
+// The editing commands of a text box, in its menu's order; the form says which the
+// menu offers now (Form1::canEdit) and does them (Form1::edit).
+enum class EditCommand { Cut, Copy, Paste, Erase, SelectAll };
+inline constexpr EditCommand kEditCommands[] = {EditCommand::Cut, EditCommand::Copy,
+                                                EditCommand::Paste, EditCommand::Erase,
+                                                EditCommand::SelectAll};
+// The box menu's caption of a command: "Cortar", "Copiar", "Pegar", "Eliminar",
+// "Seleccionar todo".
+std::string_view caption(EditCommand command);
+// Whether the box menu draws a separator above the command (above "Seleccionar todo").
+bool separatorBefore(EditCommand command);
+// The command's name where a binding names it in text ("cut", "copy", "paste",
+// "erase", "selectall", as a browser's clipboard events do for the first three).
+std::string_view commandName(EditCommand command);
+std::optional<EditCommand> editCommandNamed(std::string_view name);
 
 // The commands that take out what was calculated, in the menu's order.
 enum class PlotCommand { CopyPlot, SavePlot, SaveData, CopyResults };
@@ -26,6 +44,10 @@ char commandLetter(PlotCommand command);
 // Whether the menu draws a separator above the command (the copy of the results,
 // which needs no plot, stands apart).
 bool separatorBefore(PlotCommand command);
+// The command's name where a binding names it in text: "copyplot", "saveplot",
+// "savedata", "copyresults".
+std::string_view commandName(PlotCommand command);
+std::optional<PlotCommand> plotCommandNamed(std::string_view name);
 
 // The kinds of file the save commands offer, one filter of the file dialog each: the
 // data in its Spanish form (";" and the decimal comma) and in its international one

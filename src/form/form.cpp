@@ -286,6 +286,58 @@ bool Form1::canEdit(const TextBox& box, EditCommand command) const {
     return false;
 }
 
+KeyResult Form1::key(const Chord& chord) {
+    KeyResult result{KeyLeft::Nothing, keyUse(chord)};
+    const KeyUse& use = result.use;
+    if (busy()) return result;
+    auto* box = focus_ && focus_->kind == Kind::TextBox ? static_cast<TextBox*>(focus_) : nullptr;
+    switch (use.kind) {
+        case KeyUse::Kind::None:
+            result.left = KeyLeft::Platform;
+            break;
+        case KeyUse::Kind::Tab:
+        case KeyUse::Kind::Backtab:
+            tab(use.kind == KeyUse::Kind::Tab);
+            break;
+        case KeyUse::Kind::AccessKey:
+            alt(static_cast<char>(use.code));
+            break;
+        case KeyUse::Kind::Character:
+            keyPress(use.code);
+            if (box && (use.code == 3 || use.code == 24)) result.left = KeyLeft::Clipboard;
+            break;
+        case KeyUse::Kind::Paste:
+            if (box) edit(*box, EditCommand::Paste);
+            break;
+        case KeyUse::Kind::Command:
+            result.left = KeyLeft::Command;
+            break;
+        case KeyUse::Kind::Edit:
+            if (box)
+                result.left = KeyLeft::BoxEdits;
+            else if (use.code != 0)
+                arrow(use.code);
+            break;
+        case KeyUse::Kind::Menu:
+            result.left = KeyLeft::Menu;
+            break;
+    }
+    return result;
+}
+
+bool Form1::select(TextBox& box, Selection selection) {
+    if (busy() || focus_ != &box) return false;
+    box.sel = selection;
+    return true;
+}
+
+bool Form1::edited(TextBox& box, std::string_view text, Selection selection) {
+    if (busy() || focus_ != &box || box.Locked) return false;
+    box.Text = text;
+    box.sel = selection;
+    return true;
+}
+
 void Form1::paste(TextBox& box, std::string_view text) {
     if (busy() || box.Locked || !Controls::reachable(box)) return;
     edit::insert(box, text);

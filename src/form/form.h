@@ -21,6 +21,7 @@
 
 #include "controls/estado.h"
 #include "form/commands.h"
+#include "form/keys.h"
 #include "input/input.h"
 #include "io/atomic_file.h"
 #include "plot/export.h"
@@ -62,8 +63,22 @@ Version buildVersion();
 
 enum class Event { Click, LostFocus };
 
-// The editing commands of a text box, for its menu and its keys in every binding.
-enum class EditCommand { Cut, Copy, Paste, Erase, SelectAll };
+// What a key press leaves to the binding once the form has done its part (Form1::key).
+enum class KeyLeft : std::uint8_t {
+    Nothing,    // the form took the key: the binding lets nothing else have it
+    Platform,   // not the window's: the platform keeps it (a browser's own keys)
+    BoxEdits,   // the focused box edits by itself (caret, selection, Delete), and its
+                // widget hands back what it did (Form1::edited, Form1::select)
+    Clipboard,  // the form took the key and may have written its clipboard (Ctrl+C,
+                // Ctrl+X): a binding that keeps the system's clipboard itself puts it there
+    Menu,       // the focused control's menu: the binding opens it (the plot's, a box's)
+    Command,    // the plot menu's command `KeyUse::code`: the binding runs it, as choosing
+                // it in the menu does (it asks for files and draws pictures)
+};
+struct KeyResult {
+    KeyLeft left = KeyLeft::Nothing;
+    KeyUse use;
+};
 
 class Form1 : private input::KeyServices {
   public:
@@ -105,8 +120,17 @@ class Form1 : private input::KeyServices {
     // key (an assistive technology's focus action): the leave handler of the box
     // that had it runs; no click runs, and a box keeps its caret and selection.
     void giveFocus(Control& control);
-    // Where a screen binding lets the widget edit: the caret and selection it shows.
-    void select(TextBox& box, Selection selection) { box.sel = selection; }
+    // A key press as a chord (form/keys.h): does what the key table says at the
+    // control that has the focus, and says what is left to the binding.
+    KeyResult key(const Chord& chord);
+    // Where a screen binding lets the widget edit: the caret and selection it shows,
+    // taken while the box has the focus and no handler runs (false when not taken).
+    bool select(TextBox& box, Selection selection);
+    // The text (with its caret or selection) a box's widget made by itself, with no key
+    // press (Delete, a key the box edits with): taken while the box has the focus, is
+    // not read-only and no handler runs. False when it is refused: the widget must
+    // show the form's text again.
+    bool edited(TextBox& box, std::string_view text, Selection selection);
     // An editing command on a box, as its menu or Ctrl+X, Ctrl+C, Ctrl+V give it.
     // Whatever it puts into the box comes with no key press. Copy works on a
     // read-only box too; nothing else changes one.

@@ -3,8 +3,6 @@
 #include <QKeyEvent>
 #include <QString>
 
-#include "controls/controls.h"
-
 namespace window::qt {
 
 namespace {
@@ -20,6 +18,49 @@ char32_t firstCharacter(const QString& text) {
     return c.unicode();
 }
 
+NamedKey namedKey(int key) {
+    switch (key) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return NamedKey::Tab;
+        case Qt::Key_Backspace:
+            return NamedKey::Backspace;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return NamedKey::Enter;
+        case Qt::Key_Escape:
+            return NamedKey::Escape;
+        case Qt::Key_Insert:
+            return NamedKey::Insert;
+        case Qt::Key_Delete:
+            return NamedKey::Delete;
+        case Qt::Key_Left:
+            return NamedKey::Left;
+        case Qt::Key_Up:
+            return NamedKey::Up;
+        case Qt::Key_Right:
+            return NamedKey::Right;
+        case Qt::Key_Down:
+            return NamedKey::Down;
+        case Qt::Key_Home:
+            return NamedKey::Home;
+        case Qt::Key_End:
+            return NamedKey::End;
+        case Qt::Key_PageUp:
+            return NamedKey::PageUp;
+        case Qt::Key_PageDown:
+            return NamedKey::PageDown;
+        case Qt::Key_F10:
+            return NamedKey::F10;
+        case Qt::Key_Menu:
+            return NamedKey::Menu;
+        default:
+            break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return NamedKey::Function;
+    return NamedKey::Other;
+}
+
 }  // namespace
 
 QKeyCombination commandKey(Command command) {
@@ -27,84 +68,28 @@ QKeyCombination commandKey(Command command) {
     return Qt::ControlModifier | Qt::ShiftModifier | key;
 }
 
-KeyAction translate(const QKeyEvent& event) {
-    using Kind = KeyAction::Kind;
+Chord chordOf(const QKeyEvent& event) {
     const int key = event.key();
     const Qt::KeyboardModifiers mods = event.modifiers();
-    const bool shift = mods & Qt::ShiftModifier;
-    const bool ctrl = mods & Qt::ControlModifier;
-    const bool alt = mods & Qt::AltModifier;
+    Chord chord;
+    chord.shift = mods & Qt::ShiftModifier;
+    chord.ctrl = mods & Qt::ControlModifier;
+    chord.alt = mods & Qt::AltModifier;
+    if (key == Qt::Key_Backtab) chord.shift = true;
+    // A named key types no character, though some carry one as text (Delete: 127).
+    if (key >= kNamedKeys && key != Qt::Key_unknown) {
+        chord.key = namedKey(key);
+        return chord;
+    }
     const QString text = event.text();
-
-    // Alt alone with a key is an access key. Ctrl+Alt is AltGr on some systems and
-    // types a character.
-    if (alt && !ctrl) {
-        int ch = 0;
-        if (!text.isEmpty())
-            ch = static_cast<int>(firstCharacter(text));
-        else if (key < kNamedKeys)
-            ch = key;
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) ch = '\t';
-        if (ch > 0 && ch < 128) return {Kind::Alt, ch};
-        return {};
-    }
-    if (!ctrl && !alt) {
-        if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && shift)) return {Kind::Backtab};
-        if (key == Qt::Key_Tab) return {Kind::Tab};
-    }
-    if (ctrl && shift && !alt) {
-        for (const Command command : kCommands)
-            if (commandKey(command).key() == key) return {Kind::Command, static_cast<int>(command)};
-    }
-    if (ctrl && !alt) {
-        // The control characters of the keyboard: Ctrl+A 1 .. Ctrl+Z 26.
-        if (key >= Qt::Key_A && key <= Qt::Key_Z) return {Kind::Character, key - Qt::Key_A + 1};
-        switch (key) {
-            case Qt::Key_BracketLeft:
-                return {Kind::Character, 27};
-            case Qt::Key_Backslash:
-                return {Kind::Character, 28};
-            case Qt::Key_BracketRight:
-                return {Kind::Character, 29};
-            case Qt::Key_Backspace:
-                return {Kind::Character, 127};
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                return {Kind::Character, 10};
-            default:
-                break;
-        }
-        return key >= kNamedKeys ? KeyAction{Kind::Edit} : KeyAction{};
-    }
-    switch (key) {
-        case Qt::Key_Backspace:
-            return {Kind::Character, 8};
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return {Kind::Character, 13};
-        case Qt::Key_Escape:
-            return {Kind::Character, 27};
-        default:
-            break;
-    }
-    if (key == Qt::Key_Insert && shift) return {Kind::Paste};
-    // Named keys produce no character, though some carry one as text (Delete: 127).
-    if (key >= kNamedKeys && key != Qt::Key_unknown) return {Kind::Edit};
-    if (!text.isEmpty()) return {Kind::Character, cp1252Code(firstCharacter(text))};
-    return {};
-}
-
-int arrowDirection(const QKeyEvent& event) {
-    switch (event.key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-            return -1;
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            return 1;
-        default:
-            return 0;
-    }
+    const char32_t typed = text.isEmpty() ? 0 : firstCharacter(text);
+    if (typed >= 0x20 && typed != 0x7F)
+        chord.character = typed;
+    else if (key > 0 && key < kNamedKeys)
+        chord.character = static_cast<char32_t>(key);  // Ctrl+A: the key's 'A'
+    else
+        chord.character = typed;
+    return chord;
 }
 
 }  // namespace window::qt

@@ -3,11 +3,16 @@
 //
 // The binding is thin. Every user action on a widget (a key press, a click, a
 // pointer move, Tab, an access key) is caught by an event filter before Qt acts on
-// it and handed to the form's routing methods; after each action the widgets are
-// brought in line with the form (`refresh`). The binding keeps what it last showed
-// of each text and caption, so that only what changed is set again: a box that
-// holds 1 MB is not set again when a key goes to another one. The widgets compute
-// nothing and no number is ever read from them.
+// it and handed to the form's routing methods (a key press as a chord the form's key
+// table reads, form/keys.h); after each action the widgets are brought in line with
+// what the form's change tracker says changed (`refresh`, form/changes.h), so that a
+// box that holds 1 MB is not set again when a key goes to another one. The widgets
+// compute nothing and no number is ever read from them.
+//
+// The class is written in four files: mainwindow.cpp builds the widgets and gives the
+// form its services; sync.cpp brings the widgets in line with the form and routes the
+// user's actions into it; fonts.cpp fits the window's faces to the layout; and
+// commands.cpp holds the menus, the file and progress dialogs and the plot's picture.
 //
 // Every box shows the form's caret: a text that code wrote has it at the start,
 // so a box too narrow for a result shows how the result begins.
@@ -54,10 +59,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "form/form.h"
 #include "controls/layout.h"
+#include "form/changes.h"
+#include "form/form.h"
 #include "qt/keys.h"
 
 class QAction;
@@ -184,11 +191,6 @@ class MainWindow : public QWidget, public Services {
         const layout::Item* item;
         QWidget* widget;  // placed by the layout
         QWidget* input;   // takes input and focus
-        // What the widget shows, as the binding last set it or the box handed it
-        // back: a text box's Text and caret, a label's Caption.
-        bool shown = false;
-        std::string shownText;
-        Selection shownSel;
     };
 
     void build();
@@ -213,7 +215,8 @@ class MainWindow : public QWidget, public Services {
     // Underlines the buttons' access keys while Alt is held.
     void showAccessKeys(bool show);
 
-    void sync(Entry& entry);
+    void sync(Entry& entry, const ChangeTracker::ControlChange& change);
+    void syncPlot(Entry& entry);
     void syncEnabled(Entry& entry, bool own);
     void syncFocus();
     void showFocus();
@@ -221,10 +224,17 @@ class MainWindow : public QWidget, public Services {
     void showSelection(Entry& entry);
     void handBackSelection(Entry& entry, const QLineEdit& edit);
 
+    // Marks a widget kept enabled (and painted disabled) because it has the focus
+    // while its control is disabled.
+    static constexpr char kHeldProperty[] = "balistraHeldFocus";
+
     Form1 form_;
+    ChangeTracker tracker_{form_};
     QStyle* accessKeyStyle_ = nullptr;  // the buttons' style, owned by the window
     std::vector<Entry> entries_;
     QHash<const QWidget*, std::size_t> byWidget_;
+    QHash<const Control*, std::size_t> byControl_;
+    Entry* plot_ = nullptr;  // Dibu's
     // The box that a mouse press was handed on to, until the button is released.
     const QWidget* pressed_ = nullptr;
     // While the binding itself writes the widgets: their signals are not the user's.
@@ -237,5 +247,12 @@ class MainWindow : public QWidget, public Services {
     // The progress dialog of the file being written, if any.
     std::unique_ptr<QProgressDialog> progress_;
 };
+
+template <class Action>
+void MainWindow::act(Action&& action) {
+    if (form_.busy()) return;
+    std::forward<Action>(action)();
+    refresh();
+}
 
 }  // namespace window::qt

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "controls/layout.h"
+#include "form/changes.h"
 #include "plot/export.h"
 
 namespace window::web {
@@ -67,33 +68,28 @@ std::size_t sequenceLength(unsigned char b) {
     return 1;
 }
 
-std::optional<EditCommand> editCommand(std::string_view name) {
-    if (name == "cut") return EditCommand::Cut;
-    if (name == "copy") return EditCommand::Copy;
-    if (name == "paste") return EditCommand::Paste;
-    if (name == "erase") return EditCommand::Erase;
-    if (name == "selectall") return EditCommand::SelectAll;
-    return std::nullopt;
-}
+// The browser's names of the keys that type no character, as KeyboardEvent.key gives
+// them.
+constexpr struct {
+    std::string_view name;
+    NamedKey key;
+} kKeyNames[] = {{"Tab", NamedKey::Tab},          {"Backspace", NamedKey::Backspace},
+                 {"Enter", NamedKey::Enter},      {"Escape", NamedKey::Escape},
+                 {"Insert", NamedKey::Insert},    {"Delete", NamedKey::Delete},
+                 {"ArrowLeft", NamedKey::Left},   {"ArrowUp", NamedKey::Up},
+                 {"ArrowRight", NamedKey::Right}, {"ArrowDown", NamedKey::Down},
+                 {"Home", NamedKey::Home},        {"End", NamedKey::End},
+                 {"PageUp", NamedKey::PageUp},    {"PageDown", NamedKey::PageDown},
+                 {"F10", NamedKey::F10},          {"ContextMenu", NamedKey::Menu}};
 
-const char* commandName(PlotCommand command) {
-    switch (command) {
-        case PlotCommand::CopyPlot:
-            return "copyplot";
-        case PlotCommand::SavePlot:
-            return "saveplot";
-        case PlotCommand::SaveData:
-            return "savedata";
-        case PlotCommand::CopyResults:
-            break;
-    }
-    return "copyresults";
-}
-
-std::optional<PlotCommand> plotCommand(std::string_view name) {
-    for (const PlotCommand command : kPlotCommands)
-        if (name == commandName(command)) return command;
-    return std::nullopt;
+// The code point of one UTF-8 sequence.
+char32_t decodeOne(std::string_view s) {
+    const auto b = static_cast<unsigned char>(s[0]);
+    const std::size_t len = sequenceLength(b);
+    char32_t u = len == 1 ? b : b & (0x7Fu >> len);
+    for (std::size_t i = 1; i < len && i < s.size(); ++i)
+        u = u << 6 | (static_cast<unsigned char>(s[i]) & 0x3Fu);
+    return u;
 }
 
 bool endsWithNoCase(std::string_view s, std::string_view ending) {
@@ -142,38 +138,20 @@ std::size_t codePointIndex(std::string_view utf8, std::size_t utf16) {
     return points;
 }
 
-std::string jsonString(std::string_view utf8) {
-    std::string out = "\"";
-    out.reserve(utf8.size() + 2);
-    for (const char ch : utf8) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (b < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
-            out += escaped;
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-    return out;
-}
-
-Session::Session() : form_(*this), shown_(form_.c.all().size()) {
+Session::Session() : form_(*this), tracker_(form_) {
     form_.start();
 }
 
 std::string Session::layoutJson() {
     const layout::PixelRect region = plot::plotRegion();
-    std::string out = "{\"width\":" + std::to_string(layout::pixels(layout::kClientWidth)) +
-                      ",\"height\":" + std::to_string(layout::pixels(layout::kClientHeight)) +
-                      ",\"plotRegion\":{\"left\":" + std::to_string(region.left) +
-                      ",\"top\":" + std::to_string(region.top) +
-                      ",\"width\":" + std::to_string(region.width) +
-                      ",\"height\":" + std::to_string(region.height) + "},\"items\":[";
+    std::string out =
+        "{\"width\":" + std::to_string(layout::pixels(layout::kClientWidth)) +
+        ",\"height\":" + std::to_string(layout::pixels(layout::kClientHeight)) +
+        ",\"plotRegion\":{\"left\":" + std::to_string(region.left) +
+        ",\"top\":" + std::to_string(region.top) + ",\"width\":" + std::to_string(region.width) +
+        ",\"height\":" + std::to_string(region.height) +
+        "},\"plotArea\":{\"width\":" + std::to_string(plot::Surface::kImageWidth) +
+        ",\"height\":" + std::to_string(plot::Surface::kImageHeight) + "},\"items\":[";
     // A throwaway model gives the captions, access keys and tab indexes of the
     // controls with state, as they are before start-up.
     class Silent : public Services {
@@ -287,30 +265,73 @@ void Session::paste(std::string_view name, std::string_view text) {
 
 void Session::edit(std::string_view name, std::string_view command) {
     TextBox* box = textBox(form_, name);
-    const auto cmd = editCommand(command);
+    const auto cmd = editCommandNamed(command);
     if (box && cmd) act([&] { form_.edit(*box, *cmd); });
 }
 
 bool Session::canEdit(std::string_view name, std::string_view command) {
     TextBox* box = textBox(form_, name);
-    const auto cmd = editCommand(command);
+    const auto cmd = editCommandNamed(command);
     return box && cmd && form_.canEdit(*box, *cmd);
 }
 
 void Session::edited(std::string_view name, std::string_view text, std::size_t start,
                      std::size_t end) {
     TextBox* box = textBox(form_, name);
-    if (!box || form_.busy() || form_.focus() != box || box->Locked) return;
-    box->Text = text;
-    select(name, start, end);
+    if (!box) return;
+    const std::size_t from = codePointIndex(text, std::min(start, end));
+    const std::size_t to = codePointIndex(text, std::max(start, end));
+    // A text the form refuses goes back to the element with the next sync.
+    if (form_.edited(*box, text, {from, to - from}))
+        tracker_.shown(*box);
+    else
+        tracker_.forget(*box);
 }
 
 void Session::select(std::string_view name, std::size_t start, std::size_t end) {
     TextBox* box = textBox(form_, name);
-    if (!box || form_.busy() || form_.focus() != box) return;
+    if (!box) return;
     const std::size_t from = codePointIndex(box->Text, std::min(start, end));
     const std::size_t to = codePointIndex(box->Text, std::max(start, end));
-    form_.select(*box, {from, to - from});
+    if (form_.select(*box, {from, to - from})) tracker_.shown(*box);
+}
+
+Chord Session::chordOf(std::string_view browserKey, bool shift, bool ctrl, bool alt) {
+    Chord chord{NamedKey::Other, 0, shift, ctrl, alt};
+    if (!browserKey.empty() &&
+        sequenceLength(static_cast<unsigned char>(browserKey[0])) == browserKey.size()) {
+        chord.key = NamedKey::None;
+        chord.character = decodeOne(browserKey);
+        return chord;
+    }
+    for (const auto& n : kKeyNames) {
+        if (browserKey == n.name) {
+            chord.key = n.key;
+            return chord;
+        }
+    }
+    if (browserKey.size() >= 2 && browserKey[0] == 'F' && browserKey[1] >= '1' &&
+        browserKey[1] <= '9')
+        chord.key = NamedKey::Function;
+    return chord;
+}
+
+std::string_view Session::keyName(NamedKey key) {
+    for (const auto& n : kKeyNames)
+        if (n.key == key) return n.name;
+    return {};
+}
+
+int Session::keyDown(std::string_view browserKey, bool shift, bool ctrl, bool alt) {
+    const Chord chord = chordOf(browserKey, shift, ctrl, alt);
+    return key(chord.key, chord.character, shift, ctrl, alt);
+}
+
+int Session::key(NamedKey named, char32_t character, bool shift, bool ctrl, bool alt) {
+    if (form_.busy()) return static_cast<int>(KeyLeft::Nothing);
+    const KeyResult result = form_.key({named, character, shift, ctrl, alt});
+    if (result.left == KeyLeft::Command) return kCommandBase + result.use.code;
+    return static_cast<int>(result.left);
 }
 
 void Session::giveFocus(std::string_view name) {
@@ -349,7 +370,7 @@ std::string Session::commandsJson() {
 }
 
 bool Session::offers(std::string_view command) {
-    const auto cmd = plotCommand(command);
+    const auto cmd = plotCommandNamed(command);
     return cmd && form_.offers(*cmd);
 }
 
@@ -358,7 +379,7 @@ void Session::copyResults() {
 }
 
 std::string Session::fileBytes(std::string_view command, std::string_view name) {
-    const auto cmd = plotCommand(command);
+    const auto cmd = plotCommandNamed(command);
     if (!cmd || form_.busy() || !form_.offers(*cmd)) return {};
     if (*cmd == PlotCommand::SaveData)
         return form_.dataCsv(endsWithNoCase(name, pickerEnding(FileKind::CsvIntl))
@@ -374,7 +395,7 @@ int Session::plotScale(std::string_view name) {
 }
 
 int Session::pngScale(std::string_view command, std::string_view name) {
-    const auto cmd = plotCommand(command);
+    const auto cmd = plotCommandNamed(command);
     if (cmd != PlotCommand::SavePlot || form_.busy() || !form_.offers(*cmd)) return 0;
     return plotScale(name);
 }
@@ -397,10 +418,10 @@ void Session::saveFailed(std::string_view name, std::string_view errorName) {
 void Session::showMessage(std::string_view title, std::string_view text) {
     // The window behind the message is the window as it is now, in the handler.
     Message m{std::string(title), std::string(text), {}, {}};
-    const std::uint64_t shownBefore = shownRevision_;
+    const std::uint64_t revisionBefore = shownRevision_;
     const bool firstLook = !synced_;
     m.state = "{" + changes() + "}";
-    if (firstLook || shownRevision_ != shownBefore) {
+    if (firstLook || shownRevision_ != revisionBefore) {
         m.plot.width = plotWidth();
         m.plot.height = plotHeight();
         rgbaOfPlot(m.plot.rgba);
@@ -430,100 +451,46 @@ std::string Session::sync() {
 }
 
 std::string Session::changes() {
-    std::string out;
-    const auto field = [&out](std::string_view name, const std::string& value) {
-        if (!out.empty()) out += ',';
-        out += '"';
-        out += name;
-        out += "\":";
-        out += value;
-    };
-    if (!synced_ || form_.Caption != shownCaption_) {
-        shownCaption_ = form_.Caption;
-        field("caption", jsonString(shownCaption_));
-    }
-    const bool focusChanged = !synced_ || form_.focus() != shownFocus_;
-    if (focusChanged) {
-        shownFocus_ = form_.focus();
-        field("focus", jsonString(shownFocus_ ? shownFocus_->fullName() : std::string()));
-    }
-    std::string controls;
-    const auto& all = form_.c.all();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const Control& c = *all[i];
-        Shown& shown = shown_[i];
-        std::string fields;
-        const auto add = [&fields](std::string_view name, const std::string& value) {
-            if (!fields.empty()) fields += ',';
-            fields += '"';
-            fields += name;
-            fields += "\":";
-            fields += value;
-        };
+    const ChangeTracker::Changes changes = tracker_.look();
+    JsonFields out;
+    if (changes.caption) out.string("caption", form_.Caption);
+    if (changes.focus) out.string("focus", form_.focus() ? form_.focus()->fullName() : "");
+    JsonFields controls;
+    for (const ChangeTracker::ControlChange& change : changes.controls) {
+        const Control& c = *change.control;
+        JsonFields fields;
         if (c.kind == Kind::TextBox) {
             const auto& box = static_cast<const TextBox&>(c);
-            const std::size_t start = utf16Index(box.Text, box.sel.start);
-            const std::size_t end = utf16Index(box.Text, box.sel.start + box.sel.length);
-            const bool textChanged = !shown.known || box.Text != shown.text;
-            if (textChanged) {
-                shown.text = box.Text;
-                add("text", jsonString(box.Text));
-            }
-            if (textChanged || start != shown.selStart || end != shown.selEnd ||
-                (focusChanged && (&c == form_.focus()))) {
-                shown.selStart = start;
-                shown.selEnd = end;
-                add("sel", "[" + std::to_string(start) + "," + std::to_string(end) + "]");
-            }
-        } else if (c.kind == Kind::Label) {
-            const auto& label = static_cast<const Label&>(c);
-            if (!shown.known || label.Caption != shown.text) {
-                shown.text = label.Caption;
-                add("caption", jsonString(label.Caption));
+            if (change.text) fields.string("text", box.Text);
+            if (change.selection) {
+                const std::size_t start = utf16Index(box.Text, box.sel.start);
+                const std::size_t end = utf16Index(box.Text, box.sel.start + box.sel.length);
+                fields.raw("sel", "[" + std::to_string(start) + "," + std::to_string(end) + "]");
             }
         }
-        if (c.kind == Kind::OptionButton || c.kind == Kind::CheckBox) {
-            const int value = c.kind == Kind::OptionButton
-                                  ? static_cast<const OptionButton&>(c).Value
-                                  : static_cast<const CheckBox&>(c).Value;
-            if (!shown.known || value != shown.value) {
-                shown.value = value;
-                add("value", std::to_string(value));
-            }
-        }
-        if (c.kind != Kind::Label) {
-            const bool enabled = Controls::enabledFlag(c);
-            const bool held = form_.holdsFocusWhileDisabled(c);
-            if (!shown.known || enabled != shown.enabled) {
-                shown.enabled = enabled;
-                add("enabled", enabled ? "1" : "0");
-            }
-            if (!shown.known || held != shown.held) {
-                shown.held = held;
-                add("held", held ? "1" : "0");
-            }
-        }
-        shown.known = true;
-        if (fields.empty()) continue;
-        if (!controls.empty()) controls += ',';
-        controls += jsonString(c.fullName()) + ":{" + fields + "}";
+        if (change.caption) fields.string("caption", static_cast<const Label&>(c).Caption);
+        if (change.value)
+            fields.number("value", std::int64_t{c.kind == Kind::OptionButton
+                                                    ? static_cast<const OptionButton&>(c).Value
+                                                    : static_cast<const CheckBox&>(c).Value});
+        if (change.enabled) fields.bit("enabled", Controls::enabledFlag(c));
+        if (change.held) fields.bit("held", form_.holdsFocusWhileDisabled(c));
+        controls.raw(c.fullName(), fields.object());
     }
-    if (!controls.empty()) field("controls", "{" + controls + "}");
-    if (!synced_ || form_.dibu.revision() != shownRevision_) {
-        shownRevision_ = form_.dibu.revision();
-        field("plot", std::to_string(shownRevision_));
-    }
+    if (!controls.empty()) out.raw("controls", controls.object());
+    if (changes.plot) out.number("plot", static_cast<std::int64_t>(form_.dibu.revision()));
     if (beeps_ != shownBeeps_) {
         shownBeeps_ = beeps_;
-        field("beeps", std::to_string(beeps_));
+        out.number("beeps", std::int64_t{beeps_});
     }
     const std::string clip = clipboardText();
     if (!synced_ || clip != shownClipboard_) {
         shownClipboard_ = clip;
-        field("clipboard", jsonString(clip));
+        out.string("clipboard", clip);
     }
+    shownRevision_ = form_.dibu.revision();
     synced_ = true;
-    return out;
+    return out.fields();
 }
 
 void Session::setDeviceRatio(double ratio) {

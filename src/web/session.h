@@ -28,7 +28,9 @@
 #include <string_view>
 #include <vector>
 
+#include "form/changes.h"
 #include "form/form.h"
+#include "web/json.h"
 
 namespace window::web {
 
@@ -44,7 +46,8 @@ class Session : private Services {
     // build its element: kind, container, pixel rectangle, caption, alignment, font,
     // sizing, accessible name, border, access key, tab index and whether it belongs
     // to a picture of the plot ("plotPart"), with the region that picture shows
-    // ("plotRegion", plot::plotRegion). JSON.
+    // ("plotRegion", plot::plotRegion), and the drawing area's size in pixels
+    // ("plotArea", the plot box's inside). JSON.
     static std::string layoutJson();
 
     // --- The user's actions (an unknown name does nothing) ----------------------
@@ -53,6 +56,20 @@ class Session : private Services {
     void character(char32_t u);
     // A key code as the form takes it (8 Backspace, 13 Enter, 27 Esc, 1..26 Ctrl+letter).
     void keyPress(int code);
+    // A key pressed, as the form's key table reads it (form/keys.h): the form does its
+    // part, and the answer says what is left to the page: a KeyLeft (0 nothing, 1 the
+    // browser's, 2 the box edits by itself, 3 the clipboard written, 4 the focused
+    // control's menu), or kCommandBase plus the plot command to run.
+    static constexpr int kCommandBase = 16;
+    int key(NamedKey named, char32_t character, bool shift, bool ctrl, bool alt);
+    // The same for a browser's key event: its `key` ("a", "[", "Tab", "ArrowLeft",
+    // "F5", "ContextMenu") and modifiers.
+    int keyDown(std::string_view browserKey, bool shift, bool ctrl, bool alt);
+    // The chord of a browser's `key`: a single character, or a key's name.
+    static Chord chordOf(std::string_view browserKey, bool shift, bool ctrl, bool alt);
+    // The browser's name of a named key ("Tab", "ArrowLeft", "ContextMenu"); empty for
+    // a character key, a function key other than F10 and any other.
+    static std::string_view keyName(NamedKey key);
     void tab(bool forward);
     void arrow(int direction);
     // Alt with a character; false when no button has it as its access key.
@@ -66,7 +83,8 @@ class Session : private Services {
     void edit(std::string_view name, std::string_view command);
     bool canEdit(std::string_view name, std::string_view command);
     // What the element edited by itself (a key without a character: Delete, and so
-    // on), handed back with its caret or selection [start, end) in UTF-16 units.
+    // on), handed back with its caret or selection [start, end) in UTF-16 units. The
+    // form's rule takes it or not (Form1::edited); a text refused is sent back.
     void edited(std::string_view name, std::string_view text, std::size_t start, std::size_t end);
     // The caret or selection the element shows, handed back.
     void select(std::string_view name, std::size_t start, std::size_t end);
@@ -151,20 +169,10 @@ class Session : private Services {
         Picture plot;  // empty when the plot had not changed
     };
 
-    struct Shown {
-        bool known = false;
-        std::string text;
-        std::size_t selStart = 0, selEnd = 0;
-        bool enabled = false, held = false;
-        int value = 0;
-    };
-
     Form1 form_;
-    std::vector<Shown> shown_;  // by the index of the control in form_.c.all()
+    ChangeTracker tracker_;
     bool synced_ = false;
-    std::string shownCaption_;
-    const Control* shownFocus_ = nullptr;
-    std::uint64_t shownRevision_ = 0;
+    std::uint64_t shownRevision_ = 0;  // the plot's, at the last look
     int beeps_ = 0, shownBeeps_ = -1;
     std::string shownClipboard_;
     std::vector<Message> messages_;    // not yet sent
@@ -175,7 +183,5 @@ class Session : private Services {
 // UTF-16 index of the code point `n` of a UTF-8 text, and back.
 std::size_t utf16Index(std::string_view utf8, std::size_t codePoint);
 std::size_t codePointIndex(std::string_view utf8, std::size_t utf16);
-// A JSON string literal of a UTF-8 text.
-std::string jsonString(std::string_view utf8);
 
 }  // namespace window::web

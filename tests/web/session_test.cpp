@@ -139,13 +139,15 @@ TEST(WebSession, WhatTheBoxEditedComesBackOnlyForTheFocusedWritableBox) {
     EXPECT_EQ(session.form().c.txtry0.Text, "1€5");
     EXPECT_EQ(session.form().c.txtry0.sel.start, 1u);
     EXPECT_EQ(session.form().c.txtry0.sel.length, 1u);
-    // The page already shows it: only the selection it handed back is echoed.
-    EXPECT_EQ(session.sync(),
-              "{\"focus\":\"txtry0\",\"controls\":{\"txtry0\":{\"text\":\"1€5\",\"sel\":[1,2]}}}");
-    // A read-only result box takes nothing.
+    // The page already shows it: only the selection it handed back is echoed, as a
+    // box that takes the focus has its selection shown.
+    EXPECT_EQ(session.sync(), "{\"focus\":\"txtry0\",\"controls\":{\"txtry0\":{\"sel\":[1,2]}}}");
+    // A read-only result box takes nothing, and its element gets the form's text back.
     session.click("txtvuelo");
+    session.sync();
     session.edited("txtvuelo", "1", 1, 1);
     EXPECT_EQ(session.form().c.txtvuelo.Text, "");
+    EXPECT_EQ(session.sync(), "{\"controls\":{\"txtvuelo\":{\"text\":\"\",\"sel\":[0,0]}}}");
 }
 
 TEST(WebSession, PointerOverThePlotInPixels) {
@@ -329,3 +331,38 @@ TEST(WebSession, LayoutHasEveryRowWithItsCaptionAndAccessKey) {
 }
 
 }  // namespace
+
+// The page names keys as the browser does; the session reads them as the form's chords
+// and says what is left to the page.
+TEST(WebSession, BrowserKeysAreTheFormsChords) {
+    using window::NamedKey;
+    const struct {
+        const char* key;
+        NamedKey named;
+        char32_t character;
+    } keys[] = {{"a", NamedKey::None, 'a'},         {"é", NamedKey::None, U'é'},
+                {"€", NamedKey::None, U'€'},        {"[", NamedKey::None, '['},
+                {"Tab", NamedKey::Tab, 0},          {"ArrowLeft", NamedKey::Left, 0},
+                {"ContextMenu", NamedKey::Menu, 0}, {"F10", NamedKey::F10, 0},
+                {"F5", NamedKey::Function, 0},      {"Shift", NamedKey::Other, 0}};
+    for (const auto& k : keys) {
+        const window::Chord chord = Session::chordOf(k.key, false, true, false);
+        EXPECT_EQ(chord.key, k.named) << k.key;
+        EXPECT_EQ(chord.character, k.character) << k.key;
+        EXPECT_TRUE(chord.ctrl) << k.key;
+        if (k.named != NamedKey::None && k.named != NamedKey::Other &&
+            k.named != NamedKey::Function) {
+            EXPECT_EQ(Session::keyName(k.named), k.key);
+        }
+    }
+    Session session;
+    session.sync();
+    // Ctrl+[ is Esc at a filtered box: refused with a beep; F5 is the browser's; the
+    // arrows are the box's own; Ctrl+Shift+R is a command the page runs.
+    EXPECT_EQ(session.keyDown("[", false, true, false), 0);
+    EXPECT_EQ(session.keyDown("F5", false, false, false), 1);
+    EXPECT_EQ(session.keyDown("ArrowLeft", false, false, false), 2);
+    EXPECT_EQ(session.keyDown("R", true, true, false),
+              Session::kCommandBase + static_cast<int>(window::PlotCommand::CopyResults));
+    EXPECT_EQ(session.sync(), "{\"beeps\":1}");
+}

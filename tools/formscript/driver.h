@@ -31,6 +31,9 @@ class Driver {
     virtual void paste(window::TextBox& box, std::string_view text) = 0;
     virtual void tab(bool forward) = 0;
     virtual void alt(char key) = 0;
+    // A key pressed with its modifiers, as the binding's keyboard sends it; the form's
+    // key table says what it does (form/keys.h).
+    virtual void press(const window::Chord& chord) = 0;
     // The pointer over a control; x, y in Dibu's user units.
     virtual void move(window::Control& control, float x, float y) = 0;
     // Code writes a control's Text or Caption; no event runs.

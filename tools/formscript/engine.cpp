@@ -1,5 +1,7 @@
 #include "formscript/engine.h"
 
+#include "formscript/chord.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -354,6 +356,10 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
             d.key(8);
         else
             typeText(d, rest);
+    } else if (cmd == "press") {
+        const auto chord = parseChord(rest);
+        if (!chord) error("press takes a chord: [ctrl+][shift+][alt+]KEY");
+        d.press(*chord);
     } else if (cmd == "tab" || cmd == "backtab") {
         if (!rest.empty()) error("'" + std::string(cmd) + "' takes nothing");
         d.tab(cmd == "tab");

@@ -68,6 +68,13 @@ void ModelDriver::set(window::Control& control, std::string_view text) {
         form_.Caption = text;
 }
 
+void ModelDriver::press(const window::Chord& chord) {
+    const window::KeyResult key = form_.key(chord);
+    if (key.left == window::KeyLeft::Command &&
+        static_cast<window::PlotCommand>(key.use.code) == window::PlotCommand::CopyResults)
+        form_.copyResults();
+}
+
 std::string ModelDriver::focusName() {
     return form_.focus() ? form_.focus()->fullName() : std::string();
 }

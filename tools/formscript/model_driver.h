@@ -29,6 +29,9 @@ class ModelDriver : public Driver {
     void paste(window::TextBox& box, std::string_view text) override { form_.paste(box, text); }
     void tab(bool forward) override { form_.tab(forward); }
     void alt(char key) override { form_.alt(key); }
+    // The form's key table; of the plot menu's commands only the copy of the results
+    // runs, as no file dialog answers here. A box has no widget that edits by itself.
+    void press(const window::Chord& chord) override;
     void move(window::Control& control, float x, float y) override {
         form_.mouseMove(control, x, y);
     }

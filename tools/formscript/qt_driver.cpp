@@ -17,6 +17,7 @@
 #include <iostream>
 #include <utility>
 
+#include "formscript/chord.h"
 #include "formscript/engine.h"
 #include "qt/mainwindow.h"
 #include "qt/plotbox.h"
@@ -233,6 +234,89 @@ void QtDriver::tab(bool forward) {
 
 void QtDriver::alt(char key) {
     QTest::keyClick(keyTarget(), key, Qt::AltModifier);
+    settle();
+}
+
+void QtDriver::press(const window::Chord& chord) {
+    using window::NamedKey;
+    Qt::KeyboardModifiers mods;
+    if (chord.shift) mods |= Qt::ShiftModifier;
+    if (chord.ctrl) mods |= Qt::ControlModifier;
+    if (chord.alt) mods |= Qt::AltModifier;
+    Qt::Key key = Qt::Key_unknown;
+    QString text;
+    switch (chord.key) {
+        case NamedKey::None: {
+            const char32_t ch = chord.character;
+            const bool ascii = ch > 32 && ch < 127;
+            key = ch == ' '                ? Qt::Key_Space
+                  : ch >= 'a' && ch <= 'z' ? static_cast<Qt::Key>(Qt::Key_A + (ch - 'a'))
+                  : ascii                  ? QTest::asciiToKey(static_cast<char>(ch))
+                                           : Qt::Key_unknown;
+            // As a keyboard types it: Ctrl with a letter or a bracket is its control
+            // character.
+            const char32_t upper = ch >= 'a' && ch <= 'z' ? ch - 32 : ch;
+            if (chord.ctrl && !chord.alt && upper >= '@' && upper <= '_')
+                text = QChar(static_cast<char16_t>(upper - '@'));
+            else
+                text = QString::fromUcs4(&ch, 1);
+            break;
+        }
+        case NamedKey::Tab:
+            key = chord.shift ? Qt::Key_Backtab : Qt::Key_Tab;
+            break;
+        case NamedKey::Backspace:
+            key = Qt::Key_Backspace;
+            break;
+        case NamedKey::Enter:
+            key = Qt::Key_Return;
+            break;
+        case NamedKey::Escape:
+            key = Qt::Key_Escape;
+            break;
+        case NamedKey::Insert:
+            key = Qt::Key_Insert;
+            break;
+        case NamedKey::Delete:
+            key = Qt::Key_Delete;
+            break;
+        case NamedKey::Left:
+            key = Qt::Key_Left;
+            break;
+        case NamedKey::Up:
+            key = Qt::Key_Up;
+            break;
+        case NamedKey::Right:
+            key = Qt::Key_Right;
+            break;
+        case NamedKey::Down:
+            key = Qt::Key_Down;
+            break;
+        case NamedKey::Home:
+            key = Qt::Key_Home;
+            break;
+        case NamedKey::End:
+            key = Qt::Key_End;
+            break;
+        case NamedKey::PageUp:
+            key = Qt::Key_PageUp;
+            break;
+        case NamedKey::PageDown:
+            key = Qt::Key_PageDown;
+            break;
+        case NamedKey::F10:
+            key = Qt::Key_F10;
+            break;
+        case NamedKey::Function:
+            key = static_cast<Qt::Key>(Qt::Key_F1 + functionNumber(chord) - 1);
+            break;
+        case NamedKey::Menu:
+            key = Qt::Key_Menu;
+            break;
+        case NamedKey::Other:
+            break;
+    }
+    QTest::sendKeyEvent(QTest::Click, keyTarget(), key, text, mods);
     settle();
 }
 

@@ -8,7 +8,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "formscript/chord.h"
 #include "formscript/engine.h"
+#include "web/json.h"
+#include "web/session.h"
 
 extern char** environ;
 
@@ -16,23 +19,13 @@ namespace formscript {
 
 namespace {
 
-std::string json(std::string_view s) {
-    std::string out = "\"";
-    for (const char ch : s) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (b < 0x20) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[b >> 4];
-            out += hex[b & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out + '"';
+using window::web::JsonFields;
+
+// A request to the browser helper: {"op":OP, ...}.
+JsonFields request(std::string_view op) {
+    JsonFields fields;
+    fields.string("op", op);
+    return fields;
 }
 
 // A value of the state as the helper escapes it (\\, \r, \n).
@@ -115,7 +108,7 @@ WebDriver::~WebDriver() {
 std::string WebDriver::close() {
     if (pid_ < 0) return {};
     std::string faults;
-    if (ok_) faults = ask("{\"op\":\"quit\"}");
+    if (ok_) faults = ask(request("quit").object());
     if (to_) std::fclose(to_);
     if (from_) std::fclose(from_);
     to_ = from_ = nullptr;
@@ -148,7 +141,7 @@ std::string WebDriver::state(const std::string& key) {
     if (!fresh_) {
         state_.clear();
         messages_.clear();
-        std::istringstream lines(ask("{\"op\":\"state\"}"));
+        std::istringstream lines(ask(request("state").object()));
         std::string line;
         while (std::getline(lines, line)) {
             const auto eq = line.find('=');
@@ -171,59 +164,77 @@ const std::vector<std::string>& WebDriver::messages() {
 }
 
 bool WebDriver::dumpModel(std::string_view word, std::ostream& out) {
-    out << ask("{\"op\":\"model\",\"words\":" + json(word) + "}");
+    out << ask(request("model").string("words", word).object());
     return true;
 }
 
 void WebDriver::click(window::Control& control) {
-    act("{\"op\":\"click\",\"name\":" + json(control.fullName()) + "}");
+    act(request("click").string("name", control.fullName()).object());
 }
 
 void WebDriver::selectAll(window::TextBox&) {
-    act("{\"op\":\"selectAll\"}");
+    act(request("selectAll").object());
 }
 
 void WebDriver::key(int code) {
-    act("{\"op\":\"key\",\"code\":" + std::to_string(code) + "}");
+    act(request("key").number("code", std::int64_t{code}).object());
 }
 
 void WebDriver::paste(window::TextBox&, std::string_view text) {
-    act("{\"op\":\"paste\",\"text\":" + json(text) + "}");
+    act(request("paste").string("text", text).object());
 }
 
 void WebDriver::tab(bool forward) {
-    act(std::string("{\"op\":\"tab\",\"forward\":") + (forward ? "true" : "false") + "}");
+    act(request("tab").flag("forward", forward).object());
 }
 
 void WebDriver::alt(char key) {
-    act("{\"op\":\"alt\",\"ch\":" + json(std::string(1, key)) + "}");
+    act(request("alt").string("ch", std::string(1, key)).object());
+}
+
+void WebDriver::press(const window::Chord& chord) {
+    // The key as the browser names it (the session's table), or the character it types.
+    std::string key(window::web::Session::keyName(chord.key));
+    if (chord.key == window::NamedKey::Function)
+        key = "F" + std::to_string(functionNumber(chord));
+    else if (chord.key == window::NamedKey::None)
+        key = window::utf8(chord.character);
+    act(request("press")
+            .string("key", key)
+            .flag("named", chord.key != window::NamedKey::None)
+            .flag("shift", chord.shift)
+            .flag("ctrl", chord.ctrl)
+            .flag("alt", chord.alt)
+            .object());
 }
 
 void WebDriver::move(window::Control& control, float x, float y) {
-    act("{\"op\":\"move\",\"name\":" + json(control.fullName()) + ",\"x\":" +
-        shortest(static_cast<double>(x)) + ",\"y\":" + shortest(static_cast<double>(y)) + "}");
+    act(request("move")
+            .string("name", control.fullName())
+            .raw("x", shortest(static_cast<double>(x)))
+            .raw("y", shortest(static_cast<double>(y)))
+            .object());
 }
 
 void WebDriver::set(window::Control& control, std::string_view text) {
-    act("{\"op\":\"set\",\"name\":" + json(control.fullName()) + ",\"text\":" + json(text) + "}");
+    act(request("set").string("name", control.fullName()).string("text", text).object());
 }
 
 bool WebDriver::shot(const std::string& file) {
-    act("{\"op\":\"shot\",\"file\":" + json(file) + "}");
+    act(request("shot").string("file", file).object());
     return true;
 }
 
 void WebDriver::exportData(const std::string& file, bool international) {
-    act("{\"op\":\"exportData\",\"file\":" + json(file) +
-        ",\"international\":" + (international ? "true" : "false") + "}");
+    act(request("exportData").string("file", file).flag("international", international).object());
 }
 
 void WebDriver::exportPlot(const std::string& file) {
-    act("{\"op\":\"exportPlot\",\"file\":" + json(file) + "}");
+    act(request("exportPlot").string("file", file).object());
 }
 
 void WebDriver::exportResults() {
-    act("{\"op\":\"exportResults\"}");
+    act(request("exportResults").object());
 }
 
 }  // namespace formscript

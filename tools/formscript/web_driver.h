@@ -38,6 +38,7 @@ class WebDriver : public Driver {
     void paste(window::TextBox& box, std::string_view text) override;
     void tab(bool forward) override;
     void alt(char key) override;
+    void press(const window::Chord& chord) override;
     void move(window::Control& control, float x, float y) override;
     void set(window::Control& control, std::string_view text) override;
     bool shot(const std::string& file) override;

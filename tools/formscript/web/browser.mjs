@@ -224,6 +224,28 @@ export class PageWindow {
     await this.answerMessages();
   }
 
+  // A key with its modifiers, as a keyboard sends it: `key` the browser's name of it,
+  // or the character it types.
+  async press({ key, named, shift, ctrl, alt }) {
+    const codes = { "[": "BracketLeft", "\\": "Backslash", "]": "BracketRight", " ": "Space" };
+    const name = named ? key
+      : /^[a-z]$/i.test(key) ? `Key${key.toUpperCase()}`
+      : /^[0-9]$/.test(key) ? `Digit${key}`
+      : codes[key] ?? key;
+    if (!named && !/^[\x20-\x7e]$/.test(key)) {
+      // A character no key of the US layout types (é, €): the browser's own key event
+      // with that character, as another layout's key sends it.
+      this.cdp ??= await this.page.context().newCDPSession(this.page);
+      const modifiers = (alt ? 1 : 0) | (ctrl ? 2 : 0) | (shift ? 8 : 0);
+      await this.cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key, text: key, modifiers });
+      await this.cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key, modifiers });
+    } else {
+      const mods = [ctrl && "Control", alt && "Alt", shift && "Shift"].filter(Boolean);
+      await this.page.keyboard.press([...mods, name].join("+"));
+    }
+    await this.answerMessages();
+  }
+
   async alt(ch) {
     await this.page.keyboard.press(`Alt+${/^[a-z]$/i.test(ch) ? "Key" + ch.toUpperCase() : ch}`);
     await this.answerMessages();
@@ -235,10 +257,12 @@ export class PageWindow {
     if (name === "Dibu") {
       const [sw, sh] = await this.page.evaluate(() => balistraScript.scale());
       const r = await this.page.evaluate(() => {
-        const b = document.querySelector("[data-name='Dibu'] canvas").getBoundingClientRect();
-        return [b.left, b.top, b.width / 309, b.height / 221];
+        // The drawing area's size as the page has it from the core's layout table.
+        const canvas = document.querySelector("[data-name='Dibu'] canvas");
+        const b = canvas.getBoundingClientRect();
+        return [b.left, b.top, b.width, b.height];
       });
-      at = [r[0] + (x / sw) * 309 * r[2], r[1] + (y / sh) * 221 * r[3]];
+      at = [r[0] + (x / sw) * r[2], r[1] + (y / sh) * r[3]];
     } else {
       at = await this.pointOver(name, false);
     }

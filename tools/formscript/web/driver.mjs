@@ -31,6 +31,7 @@ const ops = {
   paste: (r) => win.paste(r.text),
   tab: (r) => win.tab(r.forward),
   alt: (r) => win.alt(r.ch),
+  press: (r) => win.press(r),
   move: (r) => win.move(r.name, r.x, r.y),
   set: (r) => win.set(r.name, r.text),
   shot: (r) => win.shot(r.file),

@@ -1,0 +1,87 @@
+// The window's keyboard, once for every binding. A binding describes a key press as
+// a toolkit-neutral chord (which key, the character it types, the modifiers held) and
+// asks the key table what the form does with it: a key code for the focused control,
+// a move of the focus, an access key, a paste, a command of the plot menu, the box's
+// own editing, the focused control's menu, or nothing (the key stays the platform's).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "form/commands.h"
+
+namespace window {
+
+// The keys that type no character of their own, as far as the window tells them apart.
+enum class NamedKey : std::uint8_t {
+    None,  // a key that types `character`
+    Tab,   // Shift+Tab too (some toolkits name it Backtab)
+    Backspace,
+    Enter,
+    Escape,
+    Insert,
+    Delete,
+    Left,
+    Up,
+    Right,
+    Down,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    F10,
+    Function,  // any other function key
+    Menu,      // the context-menu key
+    Other,     // any other key without a character
+};
+
+struct Chord {
+    NamedKey key = NamedKey::None;
+    // The character the key types, as the keyboard's layout makes it (Shift applied).
+    // With Ctrl held, a toolkit that reports the control character instead (Ctrl+A
+    // as 1) gives the key's own character ('A'). 0 for a named key.
+    char32_t character = 0;
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+struct KeyUse {
+    enum class Kind : std::uint8_t {
+        None,       // nothing for the form: the platform keeps the key
+        Tab,        // the next control in the focus order
+        Backtab,    // the previous one
+        AccessKey,  // Alt with a character: `code` is that character (ASCII)
+        Character,  // a key press: `code` is its key code
+        Paste,      // the clipboard into the focused box, with no key press
+        Command,    // the plot menu's command: `code` is the PlotCommand
+        Edit,       // no character: a box edits by itself; `code` is an arrow's
+                    // direction (-1 left/up, +1 right/down, else 0)
+        Menu,       // the focused control's menu (the plot's, a box's)
+    };
+    Kind kind = Kind::None;
+    int code = 0;
+
+    friend bool operator==(const KeyUse&, const KeyUse&) = default;
+};
+
+// The key table: what the form does with a chord, whatever control has the focus.
+//  - Alt alone with a character below 128: that access key; Alt+Tab and any other
+//    Alt chord stay the platform's.
+//  - Tab and Shift+Tab move the focus.
+//  - Ctrl+Shift with a command's letter (commandLetter) runs that command.
+//  - Ctrl with a letter is its control code (Ctrl+A 1 .. Ctrl+Z 26); Ctrl with the
+//    brackets and the backslash is 27, 28 and 29, Ctrl+Enter 10 and Ctrl+Backspace 127, as a
+//    keyboard types them; Ctrl with another named key is the box's editing (Ctrl+Left
+//    a word back); Ctrl with any other character stays the platform's.
+//  - Backspace 8, Enter 13, Esc 27; Shift+Insert pastes; the menu key and Shift+F10
+//    open the focused control's menu; the function keys stay the platform's; any
+//    other named key is the box's editing; a character is its key code (cp1252Code).
+// Ctrl+Alt is AltGr on some keyboards and types characters, as no modifier does.
+KeyUse keyUse(const Chord& chord);
+
+// The chords a test sends through every binding: one of each kind of row of the
+// table, with the edge cases where bindings have drifted before.
+std::span<const Chord> sampleChords();
+
+}  // namespace window

@@ -1,0 +1,227 @@
+// The window's menus and dialogs: the box menu, the plot menu and its commands, the
+// file and progress dialogs, and the plot as a picture.
+#include "qt/mainwindow.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+#include "plot/export.h"
+#include "qt/convert.h"
+#include "qt/keys.h"
+#include "qt/plotbox.h"
+
+namespace window::qt {
+
+namespace {
+
+// The file dialog's filter of a kind of file, and the ending it gives a name.
+QString filter(FileKind kind) {
+    const FileType& type = fileType(kind);
+    return qs(type.description) + QStringLiteral(" (*.") + qs(type.ending) + QLatin1Char(')');
+}
+
+QString ending(FileKind kind) {
+    return qs(fileType(kind).ending);
+}
+
+// A save command's question, as the form's table has it.
+FileQuestion question(Command command) {
+    const window::FileQuestion& q = *fileQuestion(command);
+    return {qs(q.title), {q.kinds.begin(), q.kinds.end()}, qs(q.suggestedName)};
+}
+
+}  // namespace
+
+void MainWindow::boxMenu(TextBox& box, const QPoint& globalPos) {
+    // The form says what the menu offers and does; what it puts into a box comes with
+    // no key press.
+    QMenu menu(this);
+    QHash<QAction*, EditCommand> commands;
+    for (const EditCommand command : kEditCommands) {
+        if (separatorBefore(command)) menu.addSeparator();
+        QAction* action = menu.addAction(qs(caption(command)));
+        action->setEnabled(form_.canEdit(box, command));
+        commands.insert(action, command);
+    }
+    QAction* chosen = menu.exec(globalPos);
+    if (commands.contains(chosen)) act([&] { form_.edit(box, commands.value(chosen)); });
+}
+
+void MainWindow::buildCommands() {
+    for (const Command command : kCommands) {
+        auto* action = new QAction(qs(caption(command)), this);
+        // The menu lists the key. The action belongs to no widget of the window, so Qt
+        // does not take the key for it: the key press comes to the event filter, from
+        // whichever control has the focus, as every other key does.
+        action->setShortcut(QKeySequence(commandKey(command)));
+        connect(action, &QAction::triggered, this, [this, command] { run(command); });
+        commands_[static_cast<std::size_t>(command)] = action;
+    }
+}
+
+QAction* MainWindow::action(Command command) const {
+    return commands_[static_cast<std::size_t>(command)];
+}
+
+bool MainWindow::offered(Command command) const {
+    return form_.offers(command);
+}
+
+void MainWindow::syncCommands() {
+    for (const Command command : kCommands) {
+        const bool on = offered(command);
+        if (action(command)->isEnabled() != on) action(command)->setEnabled(on);
+    }
+}
+
+void MainWindow::plotMenu(const QPoint& globalPos) {
+    // A right click on the plot is no click: the focus stays where it is.
+    syncCommands();
+    QMenu menu(this);
+    menu.setAccessibleName(QStringLiteral("Gráfica"));
+    for (const Command command : kCommands) {
+        if (separatorBefore(command)) menu.addSeparator();
+        menu.addAction(action(command));
+    }
+    menu.exec(globalPos);
+    // The window takes the activation back from its menu (and from a dialog that the
+    // command opened); the focus in it has not moved.
+    if (isVisible()) activateWindow();
+}
+
+void MainWindow::run(Command command) {
+    if (form_.busy() || !offered(command)) return;
+    const auto path = [](const FileAnswer& answer) {
+        return QFile::encodeName(answer.path).toStdString();
+    };
+    switch (command) {
+        case Command::CopyPlot:
+            QGuiApplication::clipboard()->setImage(plotImage(1));
+            return;
+        case Command::CopyResults:
+            act([&] { form_.copyResults(); });
+            return;
+        case Command::SaveData: {
+            const std::optional<FileAnswer> answer = askFileName(question(command));
+            if (answer) act([&] { form_.saveData(path(*answer), csvForm(answer->kind)); });
+            break;
+        }
+        case Command::SavePlot: {
+            const std::optional<FileAnswer> answer = askFileName(question(command));
+            if (answer)
+                act([&] {
+                    form_.savePlot(path(*answer), std::max(1, fileType(answer->kind).scale));
+                });
+            break;
+        }
+    }
+    if (progress_) {
+        progress_.reset();
+        // The window takes the activation back from the closed progress dialog, as after a
+        // message; the focus in it has not moved.
+        if (isVisible()) activateWindow();
+    }
+}
+
+std::optional<FileAnswer> MainWindow::askFileName(const FileQuestion& question) {
+    return askFileName_ ? askFileName_(question) : fileDialog(question);
+}
+
+std::optional<FileAnswer> MainWindow::fileDialog(const FileQuestion& question) {
+    QStringList filters;
+    for (const FileKind kind : question.kinds) filters << filter(kind);
+    if (lastFolder_.isEmpty())
+        lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString chosen = filters.value(0);
+    QString path = QFileDialog::getSaveFileName(this, question.title,
+                                                QDir(lastFolder_).filePath(question.suggestedName),
+                                                filters.join(QStringLiteral(";;")), &chosen);
+    if (path.isEmpty()) return std::nullopt;
+    const FileKind kind =
+        question.kinds[static_cast<std::size_t>(std::max<qsizetype>(0, filters.indexOf(chosen)))];
+    // A name typed without an ending takes the chosen filter's.
+    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + ending(kind);
+    lastFolder_ = QFileInfo(path).absolutePath();
+    return FileAnswer{path, kind};
+}
+
+QImage MainWindow::plotImage(int scale) {
+    const layout::PixelRect r = plot::plotRegion();
+    const QRect region(r.left, r.top, r.width, r.height);
+    const qreal ratio = scale * devicePixelRatioF();
+    QImage image((QSizeF(region.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(palette().color(QPalette::Window));
+    // Only what belongs to the plot, painted as the window paints it: the ticks on the
+    // background, the labels beneath the box, then the box (without the focus
+    // indicator it shows while it has the focus).
+    QPainter painter(&image);
+    painter.translate(-region.topLeft());
+    const QColor ink = palette().color(QPalette::WindowText);
+    for (const layout::Item& item : layout::items())
+        if (item.kind == Kind::Line && plot::partOfPlot(item))
+            painter.fillRect(pixelRectOf(item), ink);
+    for (const bool labels : {true, false}) {
+        for (const Entry& entry : entries_) {
+            if (!plot::partOfPlot(*entry.item) || (entry.control->kind == Kind::Label) != labels)
+                continue;
+            auto* box = entry.control->kind == Kind::PictureBox
+                            ? static_cast<PlotBox*>(entry.widget)
+                            : nullptr;
+            if (box) box->setFocusShown(false);
+            entry.widget->render(&painter, entry.widget->mapTo(this, QPoint(0, 0)), QRegion(),
+                                 QWidget::DrawChildren);
+            if (box) box->setFocusShown(true);
+        }
+    }
+    painter.end();
+    return image;
+}
+
+bool MainWindow::progress(std::uint64_t done, std::uint64_t total) {
+    constexpr int kSteps = 1000;
+    if (!progress_) {
+        progress_ = std::make_unique<QProgressDialog>(
+            QStringLiteral("Guardando los datos de la trayectoria…"), QStringLiteral("Cancelar"), 0,
+            kSteps, this);
+        progress_->setWindowTitle(QStringLiteral("Guardar datos"));
+        progress_->setWindowModality(Qt::WindowModal);
+        progress_->setAutoReset(false);
+        progress_->setAutoClose(false);
+        progress_->setMinimumDuration(static_cast<int>(progressDelay_.count()));
+        progress_->setValue(0);
+    }
+    const std::uint64_t step = total == 0 ? kSteps : std::min(done, total) * kSteps / total;
+    progress_->setValue(static_cast<int>(step));
+    // The window paints, the dialog shows once the delay is over, and its cancel can be
+    // pressed; the event filter keeps every other user action from the form, which is
+    // busy.
+    QCoreApplication::processEvents();
+    return !progress_->wasCanceled();
+}
+
+std::string MainWindow::plotPng(int scale) {
+    if (scale < 1) return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!plotImage(scale).save(&buffer, "PNG")) return {};
+    return bytes.toStdString();
+}
+
+}  // namespace window::qt

@@ -1,0 +1,224 @@
+// The user's raw actions on the elements, fed into the form: every key as the form's
+// key table reads it (the form says what is left to the page), text that reaches a box
+// other than by a key, the clipboard's events, presses, clicks, pointer moves and the
+// focus moved by something other than the form.
+import { form, KEY_LEFT } from "./core.js";
+import { act, dialog, entryOf, focusedEntry, frameEl, handBack, menuEl, page, plotArea, plotCanvas,
+         refresh, entries, showSelection, windowEl } from "./view.js";
+import { menuKey, openMenuOverPlot } from "./menu.js";
+import { run } from "./saves.js";
+
+let commands = []; // the plot menu's, in the core's order
+export function setKeyCommands(list) {
+  commands = list;
+}
+
+function onKeyDown(e) {
+  if (dialog.open) return; // the message takes its own keys
+  if (!menuEl.hidden) {
+    menuKey(e); // the open menu takes every key
+    return;
+  }
+  if (e.key === "Alt") {
+    frameEl.classList.add("alt-held");
+    return;
+  }
+  if (e.isComposing || e.key === "Process" || e.key === "Unidentified" || e.key === "Dead") return;
+  handBack();
+  const left = form.keyDown(e.key, e.shiftKey, e.ctrlKey, e.altKey);
+  const entry = focusedEntry();
+  const inBox = entry?.kind === "textbox" && document.activeElement === entry.input;
+  if (left >= KEY_LEFT.commands) {
+    // A command's key runs it, wherever the focus is.
+    e.preventDefault();
+    refresh();
+    run(commands[left - KEY_LEFT.commands].command);
+    return;
+  }
+  switch (left) {
+    case KEY_LEFT.platform:
+      break; // the browser's own key (a function key, Ctrl with a digit)
+    case KEY_LEFT.boxEdits:
+      // A key without a character: the box edits by itself, and hands it back.
+      if (!inBox) e.preventDefault();
+      break;
+    case KEY_LEFT.menu:
+      // The plot's menu from the keyboard, while the plot has the focus; a box keeps the
+      // browser's own.
+      if (page.focusName === "Dibu" && document.activeElement === plotCanvas) {
+        e.preventDefault();
+        openMenuOverPlot();
+        return;
+      }
+      if (!inBox) e.preventDefault();
+      break;
+    case KEY_LEFT.clipboard:
+      e.preventDefault();
+      refresh();
+      navigator.clipboard?.writeText(page.clipboard).catch(() => {});
+      return;
+    default:
+      e.preventDefault();
+      break;
+  }
+  refresh();
+}
+
+function onKeyUp(e) {
+  if (e.key === "Alt") frameEl.classList.remove("alt-held");
+  if (!dialog.open) act(() => {});
+}
+
+// Text that reaches a box other than by a key press with a character: typed on a
+// screen keyboard or composed (each character goes through the form as a key press),
+// or deleted by a key the box handles itself (handed back).
+function onBeforeInput(e) {
+  const entry = entryOf(e.target);
+  if (!entry || entry.kind !== "textbox") return;
+  switch (e.inputType) {
+    case "insertText":
+    case "insertReplacementText": {
+      e.preventDefault();
+      const data = e.data ?? e.dataTransfer?.getData("text/plain") ?? "";
+      act(() => {
+        for (const ch of data) form.character(ch.codePointAt(0));
+      });
+      return;
+    }
+    case "deleteContentBackward":
+      e.preventDefault();
+      act(() => form.key(8));
+      return;
+    case "insertFromComposition": // WebKit's commit of a composition: typed at its end
+    case "insertFromDrop":
+    case "insertFromPaste":
+    case "insertLineBreak":
+    case "insertParagraph":
+    case "historyUndo":
+    case "historyRedo":
+      e.preventDefault();
+      return;
+    default:
+      return; // handed back on "input"
+  }
+}
+
+function onCompositionEnd(e) {
+  page.composing = false;
+  const entry = entryOf(e.target);
+  if (!entry) return;
+  // What the composition put in goes: its characters are typed into the form.
+  entry.input.value = entry.shownText;
+  showSelection(entry);
+  act(() => {
+    for (const ch of e.data ?? "") form.character(ch.codePointAt(0));
+  });
+}
+
+// The box menu's (and the system's) paste, copy and cut.
+function onPaste(e) {
+  const entry = entryOf(e.target);
+  e.preventDefault();
+  if (!entry || entry.kind !== "textbox") return;
+  const pasted = e.clipboardData?.getData("text/plain") ?? "";
+  act(() => {
+    form.setClipboard(pasted);
+    form.edit(entry.name, "paste");
+  });
+}
+
+function onCopyOrCut(e) {
+  const entry = entryOf(e.target);
+  if (!entry || entry.kind !== "textbox") return;
+  e.preventDefault();
+  act(() => form.edit(entry.name, e.type));
+  e.clipboardData?.setData("text/plain", page.clipboard);
+}
+
+function onMouseDown(e) {
+  if (dialog.open) return;
+  const entry = entryOf(e.target);
+  const name = entry ? entry.name : "FORM1";
+  const isBox = entry?.kind === "textbox";
+  if (e.button === 2 && isBox) {
+    // The box takes the focus for its menu; the selection of a box that has it stays.
+    if (page.focusName !== name) act(() => form.click(name));
+    return;
+  }
+  if (e.button !== 0) {
+    e.preventDefault();
+    return;
+  }
+  const shown = page.messagesShown;
+  act(() => form.click(name));
+  // A box places its caret where it was pressed, unless the focus went elsewhere or a
+  // message came in between; nothing else moves the focus by itself.
+  if (!isBox || page.focusName !== name || dialog.open || page.messagesShown !== shown)
+    e.preventDefault();
+}
+
+function onClick(e) {
+  // The form has done what a click does; a check box or option button must not
+  // toggle by itself.
+  if (entryOf(e.target) && e.target !== document.getElementById("message-ok")) {
+    const kind = entryOf(e.target).kind;
+    if (kind === "option" || kind === "checkbox") e.preventDefault();
+  }
+}
+
+function onPointerMove(e) {
+  if (dialog.open) return;
+  const entry = entryOf(e.target);
+  if (entry?.kind === "picture") {
+    // In pixels of the drawing area, whatever the window's scale.
+    const r = plotCanvas.getBoundingClientRect();
+    const x = ((e.clientX - r.left) / r.width) * plotArea.width;
+    const y = ((e.clientY - r.top) / r.height) * plotArea.height;
+    act(() => form.move("Dibu", x, y));
+    return;
+  }
+  act(() => form.move(entry ? entry.name : "FORM1", 0, 0));
+}
+
+// The focus moved by something other than the form (an assistive technology, the
+// browser's own find): the form is told, and has the last word.
+function onFocusIn(e) {
+  if (dialog.open) return;
+  const entry = entryOf(e.target);
+  if (!entry || entry.name === page.focusName) return;
+  act(() => form.giveFocus(entry.name));
+}
+
+export function listenForInput() {
+  document.addEventListener("keydown", onKeyDown, true);
+  document.addEventListener("keyup", onKeyUp, true);
+  windowEl.addEventListener("beforeinput", onBeforeInput, true);
+  windowEl.addEventListener("input", () => act(() => {}), true);
+  windowEl.addEventListener("compositionstart", () => (page.composing = true), true);
+  windowEl.addEventListener("compositionend", onCompositionEnd, true);
+  windowEl.addEventListener("paste", onPaste, true);
+  windowEl.addEventListener("copy", onCopyOrCut, true);
+  windowEl.addEventListener("cut", onCopyOrCut, true);
+  windowEl.addEventListener("mousedown", onMouseDown, true);
+  windowEl.addEventListener("click", onClick, true);
+  windowEl.addEventListener("pointermove", onPointerMove, true);
+  windowEl.addEventListener("focusin", onFocusIn, true);
+  document.addEventListener("selectionchange", () => {
+    if (!dialog.open && menuEl.hidden && !page.composing) {
+      const before = page.focusName;
+      handBack();
+      if (before === page.focusName) refresh();
+    }
+  });
+  window.addEventListener("blur", () => frameEl.classList.remove("alt-held"));
+  // A press that the page never sees (on a disabled box) would leave the focus nowhere;
+  // the control that has it in the form takes it back.
+  windowEl.addEventListener("focusout", (e) => {
+    if (e.relatedTarget) return;
+    queueMicrotask(() => {
+      const wanted = entries.get(page.focusName)?.input;
+      if (wanted && !dialog.open && (!document.activeElement || document.activeElement === document.body))
+        wanted.focus({ preventScroll: true });
+    });
+  });
+}

@@ -1,0 +1,253 @@
+// The window's elements as the page has them, brought in line with the form after
+// every action: what the form says changed (texts, selections, captions, flags,
+// values, the focus, the plot, the beeps), the failure messages one after another,
+// and the window scaled to fit a narrow screen.
+import { core, form } from "./core.js";
+
+export const frameEl = document.getElementById("frame");
+export const windowEl = document.getElementById("window");
+const captionEl = document.getElementById("caption");
+const stage = document.getElementById("stage");
+export const dialog = document.getElementById("message");
+export const menuEl = document.getElementById("plot-menu");
+export const plotCanvas = windowEl.querySelector("[data-kind='picture'] canvas");
+// The drawing area's size in the layout's pixels, as the page was written from the
+// core's layout table (render_window.mjs).
+export const plotArea = { width: plotCanvas.offsetWidth, height: plotCanvas.offsetHeight };
+
+// What the page shows of the form beyond the elements.
+export const page = {
+  focusName: "",
+  clipboard: "", // the form's clipboard, as the last sync said
+  beeps: 0,
+  messagesShown: 0,
+  scale: 1, // the window's, on a narrow screen
+  composing: false, // an input method is composing in a box
+};
+
+let layout = null;
+// The core's layout table, read the first time a picture of the plot is made (the
+// elements themselves were written from it when the page was built).
+export const layoutTable = () => (layout ??= form.layout());
+
+// name -> { name, kind, el, input, ... }: el the control's element, input the part
+// that takes the focus (the element itself for a box or a button).
+export const entries = new Map();
+const INNER = { option: "input", checkbox: "input", picture: "canvas" };
+for (const el of windowEl.querySelectorAll("[data-kind]")) {
+  const { name, kind } = el.dataset;
+  const input = kind === "textbox" || kind === "button" ? el
+    : INNER[kind] ? el.querySelector(INNER[kind]) : null;
+  entries.set(name, { name, kind, el, input, shownText: "", shownSel: [0, 0], enabled: true,
+                      held: false });
+}
+export function entryOf(node) {
+  const el = node instanceof Element ? node.closest("[data-name]") : null;
+  return el ? entries.get(el.dataset.name) : null;
+}
+export const focusedEntry = () => entries.get(page.focusName);
+
+// --- From the form to the elements --------------------------------------------------
+
+// What is still to show, in order: the window as it was when each message came,
+// with the message over it, then the window as it is now.
+const steps = [];
+
+export function showSelection(entry) {
+  const [start, end] = entry.shownSel;
+  const input = entry.input;
+  if (document.activeElement === input) input.setSelectionRange(start, end);
+  else input.setSelectionRange(start, start);
+}
+
+function showEnabled(entry) {
+  const { el, input, enabled, held } = entry;
+  const usable = enabled || held;
+  if (entry.kind === "frame") el.disabled = !usable;
+  else if (input && input !== plotCanvas) input.disabled = !usable;
+  el.classList.toggle("held", held);
+  el.classList.toggle("disabled", !enabled);
+  (input ?? el).setAttribute("aria-disabled", String(!enabled));
+}
+
+function apply(diff) {
+  (diff.messages ?? []).forEach((message, i) => {
+    // The plot behind the message is copied now: the core keeps it until the next sync.
+    const picture = "plot" in message.state ? messagePicture(i) : null;
+    steps.push({ state: message.state, picture, message });
+  });
+  delete diff.messages;
+  steps.push({ state: diff, picture: null });
+  showSteps();
+}
+
+function showSteps() {
+  while (steps.length > 0 && !dialog.open) {
+    const step = steps.shift();
+    show(step.state, step.picture);
+    if (step.message) showMessage(step.message);
+  }
+}
+
+function show(diff, picture) {
+  if ("caption" in diff && captionEl.textContent !== diff.caption) {
+    document.title = diff.caption;
+    captionEl.textContent = diff.caption;
+  }
+  for (const [name, change] of Object.entries(diff.controls ?? {})) {
+    const entry = entries.get(name);
+    if (!entry) continue;
+    if ("text" in change) {
+      entry.shownText = change.text;
+      if (entry.input.value !== change.text) entry.input.value = change.text;
+    }
+    if ("caption" in change && entry.el.textContent !== change.caption)
+      entry.el.textContent = change.caption;
+    if ("value" in change) entry.input.checked = change.value === 1;
+    if ("enabled" in change) entry.enabled = change.enabled === 1;
+    if ("held" in change) entry.held = change.held === 1;
+    if ("enabled" in change || "held" in change) showEnabled(entry);
+    if ("sel" in change) {
+      entry.shownSel = change.sel;
+      showSelection(entry);
+    }
+  }
+  if ("focus" in diff) page.focusName = diff.focus;
+  const wanted = entries.get(page.focusName)?.input;
+  if (wanted && document.activeElement !== wanted && !dialog.open && menuEl.hidden) {
+    wanted.focus({ preventScroll: true });
+    if (entries.get(page.focusName).kind === "textbox") showSelection(entries.get(page.focusName));
+  }
+  if ("plot" in diff) {
+    if (picture) paintPicture(picture);
+    else paintPlot();
+  }
+  if ("beeps" in diff) {
+    for (let i = page.beeps; i < diff.beeps; ++i) sound();
+    page.beeps = diff.beeps;
+  }
+  if ("clipboard" in diff) page.clipboard = diff.clipboard;
+}
+
+export function refresh() {
+  apply(form.sync());
+}
+
+// What a focused box did by itself (Delete, a caret placed by the pointer, a word
+// chosen by a double click) goes back to the form, whose rule takes it or not.
+export function handBack() {
+  const entry = entryOf(document.activeElement);
+  if (!entry || entry.kind !== "textbox" || entry.name !== page.focusName || page.composing) return;
+  const input = entry.input;
+  const sel = [input.selectionStart ?? 0, input.selectionEnd ?? 0];
+  if (input.value !== entry.shownText) {
+    form.edited(entry.name, input.value, sel[0], sel[1]);
+    entry.shownText = input.value;
+    entry.shownSel = sel;
+  } else if (sel[0] !== entry.shownSel[0] || sel[1] !== entry.shownSel[1]) {
+    form.select(entry.name, sel[0], sel[1]);
+    entry.shownSel = sel;
+  }
+}
+
+// Every action: what the box edited by itself goes back first, then the action, then
+// the elements follow the form.
+export function act(action) {
+  if (dialog.open || !menuEl.hidden) return;
+  handBack();
+  action();
+  refresh();
+}
+
+export function paintPlot() {
+  const ratio = (window.devicePixelRatio || 1) * page.scale;
+  core._bal_set_ratio(ratio);
+  const w = core._bal_plot_width();
+  const h = core._bal_plot_height();
+  const at = core._bal_plot_rgba(); // R, G, B, A bytes, as ImageData holds them
+  paintPicture(new ImageData(new Uint8ClampedArray(core.HEAPU8.buffer, at, w * h * 4), w, h));
+}
+
+// The plot behind message `i` of the last sync, copied: the core keeps it only until
+// the next sync.
+function messagePicture(i) {
+  const at = core._bal_message_plot_rgba(i);
+  if (!at) return null;
+  const w = core._bal_message_plot_width(i);
+  const h = core._bal_message_plot_height(i);
+  // A copy of its bytes as ImageData takes them (clamped bytes; a plain byte array
+  // is refused).
+  return new ImageData(new Uint8ClampedArray(core.HEAPU8.buffer, at, w * h * 4).slice(), w, h);
+}
+
+function paintPicture(image) {
+  const { width: w, height: h } = image;
+  if (plotCanvas.width !== w || plotCanvas.height !== h) {
+    plotCanvas.width = w;
+    plotCanvas.height = h;
+  }
+  // Opaque: made at the first paint (an opaque canvas is black until painted).
+  plotCanvas.getContext("2d", { alpha: false }).putImageData(image, 0, 0);
+}
+
+// The system beep: a short tone.
+let audio = null;
+function sound() {
+  try {
+    audio ??= new AudioContext();
+    const tone = audio.createOscillator();
+    const gain = audio.createGain();
+    tone.frequency.value = 880;
+    gain.gain.setValueAtTime(0.15, audio.currentTime);
+    gain.gain.exponentialRampToValueAtTime(0.001, audio.currentTime + 0.12);
+    tone.connect(gain).connect(audio.destination);
+    tone.start();
+    tone.stop(audio.currentTime + 0.12);
+  } catch {
+    // No sound where the page may not play any.
+  }
+}
+
+// --- The failure messages -------------------------------------------------------------
+
+// The failure message: modal, answered with OK (or Esc), one after another.
+function showMessage({ title, text: body }) {
+  ++page.messagesShown;
+  document.getElementById("message-title").textContent = title;
+  document.getElementById("message-text").textContent = body;
+  dialog.showModal();
+  document.getElementById("message-ok").focus();
+}
+// Answered (OK, Enter or Esc): what the action did after the message shows at once,
+// before any other event; the dialog's own close event comes a task later.
+function afterMessage() {
+  showSteps();
+  if (!dialog.open) refresh();
+}
+function answerMessage() {
+  dialog.close();
+  afterMessage();
+}
+document.getElementById("message-ok").addEventListener("click", answerMessage);
+dialog.addEventListener("cancel", (e) => {
+  e.preventDefault();
+  answerMessage();
+});
+dialog.addEventListener("close", () => {
+  if (!dialog.open) afterMessage();
+});
+
+// --- The window scales as a whole to fit a narrow screen ----------------------------
+
+export function fit() {
+  frameEl.style.transform = "";
+  const width = frameEl.offsetWidth;
+  const height = frameEl.offsetHeight;
+  const room = document.documentElement.clientWidth - 16;
+  const before = page.scale;
+  page.scale = Math.min(1, room / width);
+  frameEl.style.transform = page.scale < 1 ? `scale(${page.scale})` : "";
+  stage.style.width = `${Math.ceil(width * page.scale)}px`;
+  stage.style.height = `${Math.ceil(height * page.scale)}px`;
+  if (page.scale !== before && core) paintPlot();
+}

@@ -901,27 +901,4 @@ windowEl.addEventListener("focusout", (e) => {
   });
 });
 
-// formscript's view of the page (only with ?formscript): what no element shows as
-// data, read from the form, the script's `set`, and the end of a save it chose.
-if (new URLSearchParams(location.search).has("formscript")) {
-  globalThis.balistraScript = {
-    beeps: () => beeps,
-    model: (words) => text(call(core._bal_model_dump, words)),
-    scale: () => [core._bal_model_scale(0), core._bal_model_scale(1)],
-    plotRegion: () => layoutTable().plotRegion,
-    clipboard: () => form.clipboard(),
-    setClipboard: (t) => {
-      form.setClipboard(t);
-      refresh();
-    },
-    set: (name, t) => {
-      call(core._bal_script_set, name, t);
-      refresh();
-    },
-    // The benchmark's: the last calculation's trace drawn again; its last step.
-    trace: () => core._bal_bench_trace(),
-    // The copies and saves under way, done.
-    saved: () => Promise.all([...underWay]),
-  };
-}
 document.documentElement.dataset.ready = "1";

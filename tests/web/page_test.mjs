@@ -91,6 +91,27 @@ test("the page keeps to its origin and its policy, and logs no error", async () 
   }
 });
 
+test("the shipped module exports only the page's calls and carries no test code", async () => {
+  const bytes = await readFile(join(site, "core.wasm"));
+  const exported = WebAssembly.Module.exports(new WebAssembly.Module(bytes)).map((e) => e.name);
+  assert.ok(exported.includes("bal_sync"), `the page's calls are there: ${exported}`);
+  for (const name of ["bal_model_dump", "bal_model_scale", "bal_script_set", "bal_bench_trace"])
+    assert.ok(!exported.includes(name), `${name} is exported`);
+  const text = bytes.toString("latin1");
+  for (const word of ["formscript", "no control named", "estado.", "plot.ScaleWidth="])
+    assert.ok(!text.includes(word), `the module holds "${word}"`);
+  const loader = await readFile(join(site, "core.mjs"), "utf8");
+  assert.ok(!/bal_model|bal_script|bal_bench/.test(loader), "the loader names a testing export");
+  // The page as it ships shows no testing view.
+  const o = await openPage(site, { script: false });
+  try {
+    assert.equal(await o.page.evaluate(() => typeof globalThis.balistraScript), "undefined");
+    assert.deepEqual(o.faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
 test("the window written into the page at build time is the one the form shows once ready", async () => {
   const o = await openPage(site, { script: false });
   try {

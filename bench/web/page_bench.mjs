@@ -32,6 +32,9 @@ const walk = (dir) => {
 };
 walk(site);
 console.log(`transfer size, gzip: ${(bytes / 1024).toFixed(1)} KB (goal <= 250 KB)`);
+const moduleBytes = ["core.wasm", "core.mjs"]
+  .reduce((n, f) => n + gzipSync(readFileSync(join(site, f)), { level: 9 }).length, 0);
+console.log(`the page's module (core.wasm and core.mjs), gzip: ${(moduleBytes / 1024).toFixed(1)} KB`);
 
 // Click on Calcular to the plot painted: from the press to the end of the first frame
 // after the page's handler (a frame asked for in the press itself, so that the
@@ -69,7 +72,7 @@ const points2 = await o.page.evaluate(() => balistraScript.model("plot"));
 console.log(`click to painted plot, ${points2.match(/points=(\d+)/)[1]} points: ${flight4000} (goal < 100 ms)`);
 
 // The trace alone in the page: the last calculation's trace drawn again through the
-// page's hook (no plot set-up, no copy to the canvas), against the native trace's
+// testing module the test driver serves (no plot set-up, no copy to the canvas), against the native trace's
 // ns per point at the same bound (BM_Trace/3000000: the default flight with its
 // steps set to 3,000,000 points; here a real 3999.6 s flight).
 await win.click("cmdborrar");

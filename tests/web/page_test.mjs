@@ -3,7 +3,7 @@
 // the built site.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { mkdtemp, readdir, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launchBrowser, openPage, PageWindow } from "../../tools/formscript/web/browser.mjs";
@@ -92,16 +92,17 @@ test("the page keeps to its origin and its policy, and logs no error", async () 
 });
 
 test("the shipped module exports only the page's calls and carries no test code", async () => {
-  const bytes = await readFile(join(site, "core.wasm"));
-  const exported = WebAssembly.Module.exports(new WebAssembly.Module(bytes)).map((e) => e.name);
-  assert.ok(exported.includes("bal_sync"), `the page's calls are there: ${exported}`);
-  for (const name of ["bal_model_dump", "bal_model_scale", "bal_script_set", "bal_bench_trace"])
-    assert.ok(!exported.includes(name), `${name} is exported`);
-  const text = bytes.toString("latin1");
+  // The loader names every export of the module (the module's own names are minified).
+  const loader = await readFile(join(site, "core.mjs"), "utf8");
+  const exported = [...new Set(loader.match(/\b_bal_[a-z_]+/g))];
+  // The page's own scripts: every .js and .mjs of the site but the loader.
+  const scripts = (await readdir(site)).filter((f) => /\.m?js$/.test(f) && f !== "core.mjs");
+  const page = (await Promise.all(scripts.map((f) => readFile(join(site, f), "utf8")))).join("\n");
+  assert.ok(exported.includes("_bal_sync"), `the page's calls are there: ${exported}`);
+  for (const name of exported) assert.ok(page.includes(name), `${name} is exported, never called`);
+  const text = (await readFile(join(site, "core.wasm"))).toString("latin1");
   for (const word of ["formscript", "no control named", "estado.", "plot.ScaleWidth="])
     assert.ok(!text.includes(word), `the module holds "${word}"`);
-  const loader = await readFile(join(site, "core.mjs"), "utf8");
-  assert.ok(!/bal_model|bal_script|bal_bench/.test(loader), "the loader names a testing export");
   // The page as it ships shows no testing view.
   const o = await openPage(site, { script: false });
   try {

@@ -1,8 +1,8 @@
 // The calculation steps of the Calculate command, between its trap and the plot.
 #pragma once
 
-#include "controls/estado.h"
 #include "controls/controls.h"
+#include "controls/estado.h"
 
 namespace calc {
 

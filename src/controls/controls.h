@@ -50,22 +50,22 @@ enum class Listed {
 struct ControlRow {
     Kind kind = Kind::Label;
     std::string_view name;
-    int index = -1;                       // element of a control array, or -1
-    std::string_view frame = {};          // "Frame1", "Frame2", or empty for the window
-    std::string_view caption = {};        // a button's ("&Calcular"), option's or check box's;
-                                          // a label's at start-up
-    std::string_view accessibleName = {}; // what a screen reader says, where no caption says it
-    bool tabStop = false;                 // takes the focus with Tab
-    std::string_view text = {};           // a box's text at start-up
-    std::string_view defaultText = {};    // what Calcular writes into the box when it is empty
-    std::string_view resultLabel = {};    // its row in the results table ("Alcance")...
-    std::string_view unit = {};           // ...with its unit ("m"; empty for a bare number)
-    Listed listed = Listed::Never;        // ...when the launch data's modes show it
-    bool enabled = true;                  // at start-up
-    bool selected = false;                // an option selected at start-up
-    bool filtered = false;                // a box whose key presses go through the filter
-    bool locked = false;                  // a box that only code writes
-    Align align = Align::Right;           // of a box's text
+    int index = -1;                        // element of a control array, or -1
+    std::string_view frame = {};           // "Frame1", "Frame2", or empty for the window
+    std::string_view caption = {};         // a button's ("&Calcular"), option's or check box's;
+                                           // a label's at start-up
+    std::string_view accessibleName = {};  // what a screen reader says, where no caption says it
+    bool tabStop = false;                  // takes the focus with Tab
+    std::string_view text = {};            // a box's text at start-up
+    std::string_view defaultText = {};     // what Calcular writes into the box when it is empty
+    std::string_view resultLabel = {};     // its row in the results table ("Alcance")...
+    std::string_view unit = {};            // ...with its unit ("m"; empty for a bare number)
+    Listed listed = Listed::Never;         // ...when the launch data's modes show it
+    bool enabled = true;                   // at start-up
+    bool selected = false;                 // an option selected at start-up
+    bool filtered = false;                 // a box whose key presses go through the filter
+    bool locked = false;                   // a box that only code writes
+    Align align = Align::Right;            // of a box's text
 };
 
 struct Frame;
@@ -87,7 +87,9 @@ struct Control {
     // "txtaccelinicial(1)", or the plain name outside arrays.
     std::string fullName() const;
     // What a screen reader names it by, where no caption says it; empty otherwise.
-    std::string_view accessibleName() const { return row ? row->accessibleName : std::string_view(); }
+    std::string_view accessibleName() const {
+        return row ? row->accessibleName : std::string_view();
+    }
 };
 
 struct Frame : Control {

@@ -125,10 +125,8 @@ constexpr Table build() {
 
     // Acceleration and commands.
     t.push_back(label("Label3", kWindow, 360, 1680, 885, 195, "Aceleración:"));
-    t.push_back(
-        box("txtaccelinicial", kWindow, 1560, 1680, 615, 285, 0));
-    t.push_back(
-        box("txtaccelinicial", kWindow, 2280, 1680, 615, 285, 1));
+    t.push_back(box("txtaccelinicial", kWindow, 1560, 1680, 615, 285, 0));
+    t.push_back(box("txtaccelinicial", kWindow, 2280, 1680, 615, 285, 1));
     t.push_back(label("Label14", kWindow, 2880, 1800, 315, 195, "m/s²"));
     t.push_back(control(Kind::CommandButton, "cmdcalcular", kWindow, 3240, 1680, 1215, 255));
     t.push_back(control(Kind::CheckBox, "Check1", kWindow, 4560, 1680, 1575, 255));
@@ -168,8 +166,7 @@ constexpr Table build() {
     t.push_back(box("txtvimpactoy", kWindow, 1680, 4080, 2055, 285));
     t.push_back(label("Label31", kWindow, 3720, 4200, 270, 195, "m/s"));
     t.push_back(label("Label13", kWindow, 4080, 3840, 915, 195, "En módulo:"));
-    t.push_back(
-        box("txtmodulo", kWindow, 4080, 4080, 1575, 285));
+    t.push_back(box("txtmodulo", kWindow, 4080, 4080, 1575, 285));
     t.push_back(label("Label19", kWindow, 5640, 4200, 270, 195, "m/s"));
     t.push_back(control(Kind::CommandButton, "cmdborrar", kWindow, 6000, 3840, 735, 255));
 

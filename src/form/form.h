@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "controls/controls.h"
 #include "controls/estado.h"
 #include "form/commands.h"
 #include "input/input.h"
@@ -27,7 +28,6 @@
 #include "plot/plot.h"
 #include "plot/surface.h"
 #include "report/failure.h"
-#include "controls/controls.h"
 
 namespace window {
 

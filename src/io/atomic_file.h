@@ -4,10 +4,10 @@
 // the temporary one.
 #pragma once
 
+#include <sys/types.h>
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace io {
 

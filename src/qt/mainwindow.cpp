@@ -15,24 +15,24 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QInputMethodEvent>
-#include <QKeySequence>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QHash>
-#include <QTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressDialog>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QProxyStyle>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -410,7 +410,8 @@ void MainWindow::build() {
         if (!input) input = widget;
         widget->setGeometry(pixelRectOf(item));
         input->setFocusPolicy(control->tabIndex >= 0 ? Qt::TabFocus : Qt::NoFocus);
-        if (!control->accessibleName().empty()) input->setAccessibleName(qs(control->accessibleName()));
+        if (!control->accessibleName().empty())
+            input->setAccessibleName(qs(control->accessibleName()));
         const std::size_t index = entries_.size();
         Entry entry;
         entry.control = control;

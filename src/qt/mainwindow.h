@@ -56,8 +56,8 @@
 #include <string_view>
 #include <vector>
 
-#include "form/form.h"
 #include "controls/layout.h"
+#include "form/form.h"
 #include "qt/keys.h"
 
 class QAction;

@@ -329,11 +329,10 @@ TEST_P(ResultsTable, ListsTheLaunchDataOfTheModesThenTheResults) {
         rows.push_back(std::string(row.label) + "|" + row.value + "|" + std::string(row.unit));
     std::vector<std::string> expected = {"Posición inicial X|0|m", "Posición inicial Y|15|m"};
     expected.insert(expected.end(), GetParam().launch.begin(), GetParam().launch.end());
-    for (const char* row :
-         {"Aceleración X|0|m/s²", "Aceleración Y|-9,8|m/s²", "Posición final||m",
-          "Velocidad final||m/s", "Tiempo de vuelo||s", "Tiempo de vuelo||min", "Alcance|87,4|m",
-          "Altura máxima||m", "Velocidad de impacto X||m/s", "Velocidad de impacto Y||m/s",
-          "Velocidad de impacto (módulo)||m/s"})
+    for (const char* row : {"Aceleración X|0|m/s²", "Aceleración Y|-9,8|m/s²", "Posición final||m",
+                            "Velocidad final||m/s", "Tiempo de vuelo||s", "Tiempo de vuelo||min",
+                            "Alcance|87,4|m", "Altura máxima||m", "Velocidad de impacto X||m/s",
+                            "Velocidad de impacto Y||m/s", "Velocidad de impacto (módulo)||m/s"})
         expected.push_back(row);
     EXPECT_EQ(rows, expected);
 }
@@ -341,12 +340,16 @@ TEST_P(ResultsTable, ListsTheLaunchDataOfTheModesThenTheResults) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, ResultsTable,
     ::testing::Values(
-        ResultsCase{"ModulusAndAngle", false, false,
+        ResultsCase{"ModulusAndAngle",
+                    false,
+                    false,
                     {"Velocidad inicial (módulo)|30|m/s", "Ángulo con la horizontal|60|º"}},
-        ResultsCase{"ModulusSineAndCosine", false, true,
+        ResultsCase{"ModulusSineAndCosine",
+                    false,
+                    true,
                     {"Velocidad inicial (módulo)|30|m/s", "Seno||", "Coseno||"}},
-        ResultsCase{"Components", true, false,
-                    {"Velocidad inicial X||m/s", "Velocidad inicial Y||m/s"}}),
+        ResultsCase{
+            "Components", true, false, {"Velocidad inicial X||m/s", "Velocidad inicial Y||m/s"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Calcular writes each row's default into the boxes left empty, and only those.

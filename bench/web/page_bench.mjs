@@ -14,8 +14,13 @@ import { join } from "node:path";
 import { launchBrowser, openPage, PageWindow } from "../../tools/formscript/web/browser.mjs";
 import { serve } from "../../tools/formscript/web/serve.mjs";
 
-const site = process.argv[2] ?? "build-web/site";
-const nativeBench = process.argv[3] ?? "build/bench/bench_core";
+// Both named (scripts/bench.sh does): the site is the web build's, the native
+// benchmark the default build's, and neither is guessed.
+const [site, nativeBench] = process.argv.slice(2);
+if (!site) {
+  console.error("usage: node bench/web/page_bench.mjs SITE [NATIVE_BENCH_CORE]");
+  process.exit(2);
+}
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 // Other work on the machine skews every time; the ratios less so.
 const load = () => loadavg().map((l) => l.toFixed(2)).join(" ");
@@ -92,7 +97,7 @@ const traceMs = await o.page.evaluate(() => {
 });
 const pageNs = (median(traceMs.runs) * 1e6) / traceMs.points;
 let traceLine = `trace in the page, ${traceMs.points} points: ${pageNs.toFixed(2)} ns per point`;
-if (existsSync(nativeBench)) {
+if (nativeBench && existsSync(nativeBench)) {
   const file = join(mkdtempSync(join(tmpdir(), "balistra-native-")), "trace.json");
   execFileSync(nativeBench, ["--benchmark_filter=BM_Trace/3000000$", "--benchmark_repetitions=5",
     "--benchmark_report_aggregates_only=true", `--benchmark_out=${file}`,
@@ -103,7 +108,7 @@ if (existsSync(nativeBench)) {
   const nativeNs = 1e9 / med.items_per_second;
   traceLine += ` / native ${nativeNs.toFixed(2)} ns = ${(pageNs / nativeNs).toFixed(2)}x (goal <= 2x)`;
 } else {
-  traceLine += ` (no native reference: build ${nativeBench})`;
+  traceLine += ` (no native reference: name the default build's bench/bench_core)`;
 }
 console.log(traceLine);
 

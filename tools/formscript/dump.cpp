@@ -9,24 +9,6 @@ namespace {
 using window::Control;
 using window::Kind;
 
-[[noreturn]] void error(std::string reason) {
-    throw ScriptError{0, std::move(reason)};
-}
-
-// Splits off the next word (up to a single space); `rest` keeps what follows it.
-std::string_view word(std::string_view& rest) {
-    const auto sp = rest.find(' ');
-    std::string_view w = rest.substr(0, sp);
-    rest = sp == std::string_view::npos ? std::string_view() : rest.substr(sp + 1);
-    return w;
-}
-
-Control& control(View& d, std::string_view name) {
-    Control* c = d.form().c.find(name);
-    if (!c) error("no control named '" + std::string(name) + "'");
-    return *c;
-}
-
 const char* flag(bool b) {
     return b ? "1" : "0";
 }
@@ -132,7 +114,7 @@ void dumpWord(View& d, std::string_view w, std::ostream& out) {
     else if (w == "clipboard")
         out << "clipboard=" << escapeValue(d.clipboard()) << '\n';
     else
-        dumpControl(d, control(d, w), out);
+        dumpControl(d, namedControl(d, w), out);
 }
 
 void dumpAll(View& d, std::ostream& out) {
@@ -147,6 +129,19 @@ void dumpAll(View& d, std::ostream& out) {
 }
 
 }  // namespace
+
+std::string_view nextWord(std::string_view& rest) {
+    const auto sp = rest.find(' ');
+    std::string_view w = rest.substr(0, sp);
+    rest = sp == std::string_view::npos ? std::string_view() : rest.substr(sp + 1);
+    return w;
+}
+
+Control& namedControl(View& view, std::string_view name) {
+    Control* c = view.form().c.find(name);
+    if (!c) throw ScriptError{0, "no control named '" + std::string(name) + "'"};
+    return *c;
+}
 
 std::string escapeValue(std::string_view s) {
     std::string out;
@@ -183,7 +178,7 @@ void dump(View& view, std::string_view words, std::ostream& out) {
         dumpAll(view, out);
         return;
     }
-    while (!words.empty()) dumpWord(view, word(words), out);
+    while (!words.empty()) dumpWord(view, nextWord(words), out);
 }
 
 }  // namespace formscript

@@ -70,6 +70,13 @@ class FormView : public View {
 // ScriptError (line 0) for a word that names nothing.
 void dump(View& view, std::string_view words, std::ostream& out);
 
+// The control a script line names; throws ScriptError (line 0) when none has that name.
+window::Control& namedControl(View& view, std::string_view name);
+
+// Splits off the next word of a script line (up to a single space); `rest` keeps
+// what follows it.
+std::string_view nextWord(std::string_view& rest);
+
 // A value as a dump writes it: backslash, CR and LF escaped.
 std::string escapeValue(std::string_view s);
 

@@ -77,22 +77,8 @@ char32_t decodeUtf8(std::string_view s) {
     return ((b & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) | (s[3] & 0x3F);
 }
 
-// Splits off the next word (up to a single space); `rest` keeps what follows it.
-std::string_view word(std::string_view& rest) {
-    const auto sp = rest.find(' ');
-    std::string_view w = rest.substr(0, sp);
-    rest = sp == std::string_view::npos ? std::string_view() : rest.substr(sp + 1);
-    return w;
-}
-
-Control& control(Driver& d, std::string_view name) {
-    Control* c = d.form().c.find(name);
-    if (!c) error("no control named '" + std::string(name) + "'");
-    return *c;
-}
-
 window::TextBox& textBox(Driver& d, std::string_view name) {
-    Control& c = control(d, name);
+    Control& c = namedControl(d, name);
     if (c.kind != Kind::TextBox) error("'" + std::string(name) + "' is not a text box");
     return static_cast<window::TextBox&>(c);
 }
@@ -144,10 +130,10 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') return;
     std::string_view rest = line;
-    const std::string_view cmd = word(rest);
+    const std::string_view cmd = nextWord(rest);
 
     if (cmd == "click") {
-        d.click(control(d, rest));
+        d.click(namedControl(d, rest));
     } else if (cmd == "keys") {
         typeText(d, rest);
     } else if (cmd == "key") {
@@ -157,7 +143,7 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
             error("bad key code '" + std::string(rest) + "'");
         d.key(code);
     } else if (cmd == "fill" || cmd == "paste") {
-        window::TextBox& box = textBox(d, word(rest));
+        window::TextBox& box = textBox(d, nextWord(rest));
         d.click(box);
         if (!d.hasFocus(box)) return;
         d.selectAll(box);
@@ -175,15 +161,15 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
         if (codes.size() != 1 || codes[0] > 127) error("alt takes one character");
         d.alt(static_cast<char>(codes[0]));
     } else if (cmd == "move") {
-        const std::string_view name = word(rest);
-        const std::string_view xs = word(rest);
-        const std::string_view ys = word(rest);
+        const std::string_view name = nextWord(rest);
+        const std::string_view xs = nextWord(rest);
+        const std::string_view ys = nextWord(rest);
         if (!rest.empty() || ys.empty()) error("move takes NAME X Y");
         const float x = coordinate(xs), y = coordinate(ys);
-        d.move(control(d, name), x, y);
+        d.move(namedControl(d, name), x, y);
     } else if (cmd == "set") {
-        const std::string_view name = word(rest);
-        Control& c = control(d, name);
+        const std::string_view name = nextWord(rest);
+        Control& c = namedControl(d, name);
         if (c.kind != Kind::TextBox && c.kind != Kind::Label && c.kind != Kind::Form)
             error("'" + std::string(name) + "' has no Text or Caption");
         d.set(c, utf8Text(rest));
@@ -191,7 +177,7 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
         if (rest.empty()) error("shot takes a file name");
         d.shot(std::string(rest));
     } else if (cmd == "export") {
-        const std::string_view what = word(rest);
+        const std::string_view what = nextWord(rest);
         if (what == "data" || what == "plot") {
             if (rest.empty()) error("export " + std::string(what) + " takes a file name");
             if (what == "data")

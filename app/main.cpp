@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QString>
 
-#include "qt/mainwindow.h"
 #include "controls/build_info.h"
+#include "qt/mainwindow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

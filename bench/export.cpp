@@ -15,8 +15,8 @@
 
 #include "calc/summary.h"
 #include "form/form.h"
-#include "plot/export.h"
 #include "formscript/model_driver.h"
+#include "plot/export.h"
 #include "plot/trace.h"
 
 namespace {

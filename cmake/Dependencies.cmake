@@ -36,6 +36,13 @@ else()
     set_target_properties(fmt::fmt-header-only PROPERTIES INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY=1)
 endif()
 
+# A number is never written with a locale (numtext.h): {fmt} is built without its
+# locale support, whose std::locale would otherwise be the largest part of the page's
+# WebAssembly module (43 KB of it gzipped). Only a localized format ("{:L}") differs,
+# and none is used; every other format is the same, digit for digit.
+set_property(TARGET fmt::fmt-header-only APPEND PROPERTY
+             INTERFACE_COMPILE_DEFINITIONS FMT_STATIC_THOUSANDS_SEPARATOR=0)
+
 # sin, cos and atan: glibc's double-precision sources, built into every build
 # (third_party/glibc-libm/README.md).
 add_subdirectory(${PROJECT_SOURCE_DIR}/third_party/glibc-libm ${CMAKE_BINARY_DIR}/third_party/glibc-libm)

@@ -1,4 +1,7 @@
-# Checks that every folder of src/ includes only folders below it (or itself):
+# Checks that every folder of src/ includes only folders below it (or itself), and
+# that the program (app/), the page's module (web/) and formscript (tools/formscript)
+# include only the floors of src/, never each other: the shipped page never includes
+# the test driver.
 #   cmake -DSOURCE_DIR=<folder holding src/> -P check_layers.cmake
 # Fails, naming each file and include, on an include that runs up a floor or across to a
 # sibling of the same floor.
@@ -15,36 +18,64 @@ set(floor_input 3)
 set(floor_form 4)
 set(floor_qt 5)
 set(floor_web 5)
+# The top floor, above every folder of src/: the program, the page's module and the
+# script driver. An include names one of them by its first folder ("formscript/…");
+# app/ and web/ are never included by that name ("web/…" is src/web).
+set(floor_app 6)
+set(floor_page 6)
+set(floor_formscript 6)
 
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "check_layers: pass -DSOURCE_DIR=<the folder that holds src/>")
 endif()
-file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp
+
+# Every file as "FOLDER|PATH": its layer and its path from SOURCE_DIR.
+set(entries "")
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp
      ${SOURCE_DIR}/src/*.h.in)
+foreach(file IN LISTS files)
+    string(REGEX REPLACE "^src/([^/]+)/.*" "\\1" folder "${file}")
+    if(folder STREQUAL file)
+        set(folder "(src)")
+    endif()
+    list(APPEND entries "${folder}|${file}")
+endforeach()
+foreach(top IN ITEMS "app|app" "page|web" "formscript|tools/formscript")
+    string(REPLACE "|" ";" pair "${top}")
+    list(GET pair 0 folder)
+    list(GET pair 1 dir)
+    file(GLOB files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)
+    foreach(file IN LISTS files)
+        list(APPEND entries "${folder}|${file}")
+    endforeach()
+endforeach()
+
 set(violations "")
 set(checked 0)
-foreach(file IN LISTS files)
-    string(REGEX MATCH "^[^/]+" folder "${file}")
+foreach(entry IN LISTS entries)
+    string(REPLACE "|" ";" pair "${entry}")
+    list(GET pair 0 folder)
+    list(GET pair 1 file)
     if(NOT DEFINED floor_${folder})
-        string(APPEND violations "\n  src/${file}: src/${folder} is no layer")
+        string(APPEND violations "\n  ${file}: src/${folder} is no layer")
         continue()
     endif()
-    file(STRINGS ${SOURCE_DIR}/src/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS lines)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
         math(EXPR checked "${checked} + 1")
         if(NOT included MATCHES "/")
-            string(APPEND violations "\n  src/${file}: \"${included}\" names no layer")
+            string(APPEND violations "\n  ${file}: \"${included}\" names no layer")
             continue()
         endif()
         string(REGEX MATCH "^[^/]+" target "${included}")
         if(target STREQUAL folder)
             continue()
         endif()
-        if(NOT DEFINED floor_${target})
-            string(APPEND violations "\n  src/${file}: \"${included}\" names no layer")
+        if(NOT DEFINED floor_${target} OR target STREQUAL "app" OR target STREQUAL "page")
+            string(APPEND violations "\n  ${file}: \"${included}\" names no layer")
         elseif(NOT floor_${target} LESS floor_${folder})
-            string(APPEND violations "\n  src/${file}: \"${included}\" runs from ${folder} up or across to ${target}")
+            string(APPEND violations "\n  ${file}: \"${included}\" runs from ${folder} up or across to ${target}")
         endif()
     endforeach()
 endforeach()

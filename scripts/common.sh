@@ -36,11 +36,16 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build [PRESET]: configures with a preset of CMakePresets.json (every time, so that
-# a changed option is never ignored by an old build folder) and builds.
+# build [PRESET [CMAKE_ARGUMENT...]]: configures with a preset of CMakePresets.json
+# (every time, so that a changed option is never ignored by an old build folder) and
+# builds. BALISTRA_WERROR=ON (CI) makes every warning of our code an error.
 build() {
     local preset="${1:-default}"
-    (cd "$ROOT" && cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" --parallel "$(nproc)")
+    shift || true
+    local werror=()
+    [ -n "${BALISTRA_WERROR:-}" ] && werror=("-DBALISTRA_WERROR=$BALISTRA_WERROR")
+    (cd "$ROOT" && cmake --preset "$preset" "${werror[@]}" "$@" >/dev/null &&
+        cmake --build --preset "$preset" --parallel "$(nproc)")
 }
 
 # The page's test driver (tools/formscript/web): playwright-core as its lockfile

@@ -10,13 +10,12 @@
 // The page's modules: core.js (the calls into the core), view.js (the elements brought
 // in line with the form, the messages, the window's scale), input.js (the user's
 // actions into the form), menu.js (the plot's menu), saves.js (its commands: copies,
-// saves and the plot's picture) and testing.js (formscript's hooks, apart).
+// saves and the plot's picture).
 import { form, loading, ready } from "./core.js";
 import { fit, frameEl, paintPlot, refresh } from "./view.js";
 import { listenForInput, setKeyCommands } from "./input.js";
 import { buildMenu, listenForMenu } from "./menu.js";
 import { setCommands } from "./saves.js";
-import { installTestHooks } from "./testing.js";
 
 // The window's scale first, so that a narrow screen shows the window scaled while the
 // module loads. The window stays inert (no focus, no input) until the form is ready
@@ -33,5 +32,4 @@ refresh(); // the first sync says everything, and paints the plot
 matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener?.("change", paintPlot);
 listenForInput();
 listenForMenu();
-installTestHooks();
 document.documentElement.dataset.ready = "1";

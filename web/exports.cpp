@@ -3,27 +3,21 @@
 // the page allocates with bal_alloc; a string returned stays valid until the next
 // call that returns one.
 //
-// `bal_model_*` are read-only views for formscript and the page's tests: the
-// calculation state and the plot counts, which no element shows as data, and the
-// form's own texts and flags, printed by the script engine itself.
-// `bal_script_set` is formscript's `set` (code writes a Text or Caption).
-// `bal_bench_trace` draws the trace of the last calculation again, over itself (the
-// same pixels), for the page benchmark to time the trace alone.
+// Only what the page calls is exported. The test driver serves a testing module
+// instead, built from these same objects plus the exports formscript, the page's
+// tests and its benchmark read (tools/formscript/page_testing.cpp); nothing of it
+// is in the shipped module.
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
-#include "formscript/engine.h"
-#include "plot/plot.h"
-#include "web/session.h"
+#include "web/page.h"
 
 namespace {
 
 window::web::Session& session() {
-    static window::web::Session s;
-    return s;
+    return window::web::pageSession();
 }
 
 std::string& result() {
@@ -35,49 +29,6 @@ const char* give(std::string s) {
     result() = std::move(s);
     return result().c_str();
 }
-
-// The form seen by the script engine, read only: `dump estado plot` for formscript,
-// and the whole model for the page's tests to hold the elements against (beeps and
-// messages are the page's own).
-class ModelView : public formscript::Driver {
-  public:
-    window::Form1& form() override { return session().form(); }
-    void click(window::Control&) override {}
-    void selectAll(window::TextBox&) override {}
-    void key(int) override {}
-    void paste(window::TextBox&, std::string_view) override {}
-    void tab(bool) override {}
-    void alt(char) override {}
-    void press(const window::Chord&) override {}
-    void move(window::Control&, float, float) override {}
-    void set(window::Control&, std::string_view) override {}
-    bool shot(const std::string&) override { return false; }
-    void exportData(const std::string&, bool) override {}
-    void exportPlot(const std::string&) override {}
-    void exportResults() override {}
-    std::string caption() override { return form().Caption; }
-    std::string focusName() override {
-        return form().focus() ? form().focus()->fullName() : std::string();
-    }
-    std::string text(window::TextBox& box) override { return box.Text; }
-    std::string caption(window::Label& label) override { return label.Caption; }
-    bool enabled(window::Control& control) override {
-        return window::Controls::enabledFlag(control);
-    }
-    int value(window::Control& control) override {
-        if (control.kind == window::Kind::OptionButton)
-            return static_cast<window::OptionButton&>(control).Value;
-        if (control.kind == window::Kind::CheckBox)
-            return static_cast<window::CheckBox&>(control).Value;
-        return 0;
-    }
-    int beeps() override { return 0; }
-    std::string clipboard() override { return session().clipboard(); }
-    const std::vector<std::string>& messages() override { return none_; }
-
-  private:
-    std::vector<std::string> none_;
-};
 
 }  // namespace
 
@@ -192,33 +143,6 @@ EMSCRIPTEN_KEEPALIVE int bal_message_plot_width(int i) {
 EMSCRIPTEN_KEEPALIVE int bal_message_plot_height(int i) {
     const auto* p = session().messagePlot(static_cast<std::size_t>(i));
     return p ? p->height : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE const char* bal_model_dump(const char* words) {
-    ModelView view;
-    std::ostringstream out;
-    formscript::runLine(view, std::string("dump ") + words, out);
-    return give(out.str());
-}
-EMSCRIPTEN_KEEPALIVE double bal_model_scale(int height) {
-    const auto& s = session().form().dibu;
-    return height ? s.ScaleHeight() : s.ScaleWidth();
-}
-EMSCRIPTEN_KEEPALIVE void bal_script_set(const char* name, const char* text) {
-    window::Form1& form = session().form();
-    window::Control* c = form.c.find(name);
-    if (!c) return;
-    if (c->kind == window::Kind::TextBox)
-        static_cast<window::TextBox&>(*c).setText(text);
-    else if (c->kind == window::Kind::Label)
-        static_cast<window::Label&>(*c).Caption = text;
-    else if (c->kind == window::Kind::Form)
-        form.Caption = text;
-}
-EMSCRIPTEN_KEEPALIVE double bal_bench_trace() {
-    window::Form1& form = session().form();
-    if (!form.hasPlot()) return -1;
-    return plot::drawTrace(form.c, form.estado, form.dibu).pasos;
 }
 
 }  // extern "C"

@@ -11,12 +11,6 @@ export function setCommands(list) {
   commands = list;
 }
 
-export const underWay = new Set(); // the copies and saves under way (formscript waits for them)
-function track(promise) {
-  const done = promise.finally(() => underWay.delete(done));
-  underWay.add(done);
-}
-
 export function run(command) {
   if (dialog.open || !menuEl.hidden) return;
   handBack();
@@ -28,7 +22,7 @@ export function run(command) {
   } else if (command === "copyplot") {
     copyPlot();
   } else {
-    track(saveFile(command));
+    saveFile(command);
   }
 }
 
@@ -37,7 +31,7 @@ export function run(command) {
 function copyPlot() {
   if (!navigator.clipboard?.write || typeof ClipboardItem === "undefined") return;
   const item = new ClipboardItem({ "image/png": plotPng(1) });
-  track(navigator.clipboard.write([item]).catch(() => {}));
+  navigator.clipboard.write([item]).catch(() => {});
 }
 
 // The file is asked for with the browser's save picker where it has one, with the

@@ -14,8 +14,13 @@ import { join } from "node:path";
 import { launchBrowser, openPage, PageWindow } from "../../tools/formscript/web/browser.mjs";
 import { serve } from "../../tools/formscript/web/serve.mjs";
 
-const site = process.argv[2] ?? "build-web/site";
-const nativeBench = process.argv[3] ?? "build/bench/bench_core";
+// Both named (scripts/bench.sh does): the site is the web build's, the native
+// benchmark the default build's, and neither is guessed.
+const [site, nativeBench] = process.argv.slice(2);
+if (!site) {
+  console.error("usage: node bench/web/page_bench.mjs SITE [NATIVE_BENCH_CORE]");
+  process.exit(2);
+}
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 // Other work on the machine skews every time; the ratios less so.
 const load = () => loadavg().map((l) => l.toFixed(2)).join(" ");
@@ -32,6 +37,9 @@ const walk = (dir) => {
 };
 walk(site);
 console.log(`transfer size, gzip: ${(bytes / 1024).toFixed(1)} KB (goal <= 250 KB)`);
+const moduleBytes = ["core.wasm", "core.mjs"]
+  .reduce((n, f) => n + gzipSync(readFileSync(join(site, f)), { level: 9 }).length, 0);
+console.log(`the page's module (core.wasm and core.mjs), gzip: ${(moduleBytes / 1024).toFixed(1)} KB`);
 
 // Click on Calcular to the plot painted: from the press to the end of the first frame
 // after the page's handler (a frame asked for in the press itself, so that the
@@ -69,7 +77,7 @@ const points2 = await o.page.evaluate(() => balistraScript.model("plot"));
 console.log(`click to painted plot, ${points2.match(/points=(\d+)/)[1]} points: ${flight4000} (goal < 100 ms)`);
 
 // The trace alone in the page: the last calculation's trace drawn again through the
-// page's hook (no plot set-up, no copy to the canvas), against the native trace's
+// testing module the test driver serves (no plot set-up, no copy to the canvas), against the native trace's
 // ns per point at the same bound (BM_Trace/3000000: the default flight with its
 // steps set to 3,000,000 points; here a real 3999.6 s flight).
 await win.click("cmdborrar");
@@ -89,7 +97,7 @@ const traceMs = await o.page.evaluate(() => {
 });
 const pageNs = (median(traceMs.runs) * 1e6) / traceMs.points;
 let traceLine = `trace in the page, ${traceMs.points} points: ${pageNs.toFixed(2)} ns per point`;
-if (existsSync(nativeBench)) {
+if (nativeBench && existsSync(nativeBench)) {
   const file = join(mkdtempSync(join(tmpdir(), "balistra-native-")), "trace.json");
   execFileSync(nativeBench, ["--benchmark_filter=BM_Trace/3000000$", "--benchmark_repetitions=5",
     "--benchmark_report_aggregates_only=true", `--benchmark_out=${file}`,
@@ -100,7 +108,7 @@ if (existsSync(nativeBench)) {
   const nativeNs = 1e9 / med.items_per_second;
   traceLine += ` / native ${nativeNs.toFixed(2)} ns = ${(pageNs / nativeNs).toFixed(2)}x (goal <= 2x)`;
 } else {
-  traceLine += ` (no native reference: build ${nativeBench})`;
+  traceLine += ` (no native reference: name the default build's bench/bench_core)`;
 }
 console.log(traceLine);
 

@@ -16,24 +16,11 @@ using window::Dato;
 using window::kPi;
 
 void applyDefaults(window::Controls& c) {
-    struct Default {
-        window::TextBox& box;
-        const char* text;
-    };
-    const Default defaults[] = {
-        {c.txtrx0, "0"},
-        {c.txtry0, "0"},
-        {c.txtv0x, "0"},
-        {c.txtv0y, "0"},
-        {c.txtsin, "1"},
-        {c.txtcos, "0"},
-        {c.txtaccelinicial[0], "0"},
-        {c.txtaccelinicial[1], "0"},
-        {c.txtvinicial, "0"},
-        {c.txtangulo, "0"},
-    };
-    for (const Default& d : defaults)
-        if (d.box.Text.empty()) d.box.setText(d.text);
+    for (window::Control* control : c.all()) {
+        if (control->kind != window::Kind::TextBox || control->row->defaultText.empty()) continue;
+        auto& box = static_cast<window::TextBox&>(*control);
+        if (box.Text.empty()) box.setText(std::string(control->row->defaultText));
+    }
 }
 
 void deriveCoefficients(window::Controls& c, EstadoCalculo& e) {
@@ -128,7 +115,7 @@ void writeEquations(window::Controls& c, const EstadoCalculo& e) {
 
 namespace {
 
-// One root of ry2 t² + ry1 t + ry0 = 0; `sign` chooses + or - the root of d.
+// One root of ry2 t² + ry1 t + ry0 = 0: with `plus`, the one with + the root of d, else -.
 double root(const EstadoCalculo& e, bool plus) {
     const double ry1 = e.ry1.num();
     const double b2 = mul(ry1, ry1);

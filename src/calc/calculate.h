@@ -1,15 +1,15 @@
 // The calculation steps of the Calculate command, between its trap and the plot.
 #pragma once
 
-#include "controls/estado.h"
 #include "controls/controls.h"
+#include "controls/estado.h"
 
 namespace calc {
 
 using window::EstadoCalculo;
 
-// Writes the default text into every empty input box ("0", or "1" for txtsin).
-// Only the empty text counts as empty.
+// Writes the default text of its control row into every empty box that has one
+// ("0", or "1" for txtsin). Only the empty text counts as empty.
 void applyDefaults(window::Controls& c);
 
 // Derives the launch coefficients from the boxes into `e`: the angle, the position

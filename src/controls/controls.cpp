@@ -58,137 +58,367 @@ char CommandButton::accessKey() const {
 
 namespace {
 
-// One row per control with state: how the window model knows it. The order of the
-// rows is the order in which the dump lists the controls; the focus order follows
-// the tab indexes; a row marked `filtered` has its key presses go through the
-// numeric keystroke filter. A control's place and look are in the layout table
-// (layout.cpp). Adding a box is a member in Controls, a row here and one there.
-struct Row {
+// The control table: one row per control with state, all it is described by but
+// its place and look (the layout table, layout.cpp). The order of the rows is the
+// order in which the dump lists the controls. A row marked `filtered` has its key
+// presses go through the numeric keystroke filter.
+struct Entry {
     Control& (*member)(Controls&, int index);
-    Kind kind;
-    std::string_view name;
-    int index = -1;               // element of a control array, or -1
-    int tab = -1;                 // tab index; -1: never takes the focus
-    std::string_view frame = {};  // "Frame1", "Frame2", or empty for the window
-    std::string_view text = {};   // start-up Text of a box; the caption of anything else
-    bool enabled = true;          // at start-up
-    bool value = false;           // an option selected at start-up
-    bool filtered = false;        // a box whose key presses go through the filter
-    bool locked = false;          // a box that only code writes
-    Align align = Align::Right;   // of a box's text
+    ControlRow row;
 };
 
 #define MEMBER(expr) [](Controls& c, [[maybe_unused]] int i) -> Control& { return c.expr; }
 
-const Row kControlTable[] = {
+const Entry kControlTable[] = {
     // Input boxes.
-    {MEMBER(txtrx0), Kind::TextBox, "txtrx0", -1, 0, {}, "0", true, false, true},
-    {MEMBER(txtry0), Kind::TextBox, "txtry0", -1, 1, {}, "15", true, false, true},
-    {MEMBER(txtv0x), Kind::TextBox, "txtv0x", -1, 2, "Frame1", "", false, false, true},
-    {MEMBER(txtv0y), Kind::TextBox, "txtv0y", -1, 3, "Frame1", "", false, false, true},
-    {MEMBER(txtvinicial), Kind::TextBox, "txtvinicial", -1, 4, "Frame1", "30", true, false, true},
-    {MEMBER(txtangulo), Kind::TextBox, "txtangulo", -1, 5, "Frame2", "60", true, false, true},
-    {MEMBER(txtsin), Kind::TextBox, "txtsin", -1, 6, "Frame2", "", false, false, true, false,
-     Align::Left},
-    {MEMBER(txtcos), Kind::TextBox, "txtcos", -1, 7, "Frame2", "", false, false, true, false,
-     Align::Left},
+    {MEMBER(txtrx0),
+     {.kind = Kind::TextBox,
+      .name = "txtrx0",
+      .accessibleName = "Posición inicial: X",
+      .tabStop = true,
+      .text = "0",
+      .defaultText = "0",
+      .resultLabel = "Posición inicial X",
+      .unit = "m",
+      .listed = Listed::Always,
+      .filtered = true}},
+    {MEMBER(txtry0),
+     {.kind = Kind::TextBox,
+      .name = "txtry0",
+      .accessibleName = "Posición inicial: Y",
+      .tabStop = true,
+      .text = "15",
+      .defaultText = "0",
+      .resultLabel = "Posición inicial Y",
+      .unit = "m",
+      .listed = Listed::Always,
+      .filtered = true}},
+    {MEMBER(txtv0x),
+     {.kind = Kind::TextBox,
+      .name = "txtv0x",
+      .frame = "Frame1",
+      .accessibleName = "Velocidad inicial: X",
+      .tabStop = true,
+      .defaultText = "0",
+      .resultLabel = "Velocidad inicial X",
+      .unit = "m/s",
+      .listed = Listed::ByComponents,
+      .enabled = false,
+      .filtered = true}},
+    {MEMBER(txtv0y),
+     {.kind = Kind::TextBox,
+      .name = "txtv0y",
+      .frame = "Frame1",
+      .accessibleName = "Velocidad inicial: Y",
+      .tabStop = true,
+      .defaultText = "0",
+      .resultLabel = "Velocidad inicial Y",
+      .unit = "m/s",
+      .listed = Listed::ByComponents,
+      .enabled = false,
+      .filtered = true}},
+    {MEMBER(txtvinicial),
+     {.kind = Kind::TextBox,
+      .name = "txtvinicial",
+      .frame = "Frame1",
+      .accessibleName = "Velocidad inicial: módulo",
+      .tabStop = true,
+      .text = "30",
+      .defaultText = "0",
+      .resultLabel = "Velocidad inicial (módulo)",
+      .unit = "m/s",
+      .listed = Listed::ByModulus,
+      .filtered = true}},
+    {MEMBER(txtangulo),
+     {.kind = Kind::TextBox,
+      .name = "txtangulo",
+      .frame = "Frame2",
+      .accessibleName = "Ángulo con la horizontal",
+      .tabStop = true,
+      .text = "60",
+      .defaultText = "0",
+      .resultLabel = "Ángulo con la horizontal",
+      .unit = "º",
+      .listed = Listed::ByAngle,
+      .filtered = true}},
+    {MEMBER(txtsin),
+     {.kind = Kind::TextBox,
+      .name = "txtsin",
+      .frame = "Frame2",
+      .accessibleName = "Sinus",
+      .tabStop = true,
+      .defaultText = "1",
+      .resultLabel = "Seno",
+      .listed = Listed::BySineCosine,
+      .enabled = false,
+      .filtered = true,
+      .align = Align::Left}},
+    {MEMBER(txtcos),
+     {.kind = Kind::TextBox,
+      .name = "txtcos",
+      .frame = "Frame2",
+      .accessibleName = "Cosinus",
+      .tabStop = true,
+      .defaultText = "0",
+      .resultLabel = "Coseno",
+      .listed = Listed::BySineCosine,
+      .enabled = false,
+      .filtered = true,
+      .align = Align::Left}},
     {MEMBER(txtaccelinicial[i]),
-     Kind::TextBox,
-     "txtaccelinicial",
-     0,
-     8,
-     {},
-     "0",
-     true,
-     false,
-     true},
+     {.kind = Kind::TextBox,
+      .name = "txtaccelinicial",
+      .index = 0,
+      .accessibleName = "Aceleración: X",
+      .tabStop = true,
+      .text = "0",
+      .defaultText = "0",
+      .resultLabel = "Aceleración X",
+      .unit = "m/s²",
+      .listed = Listed::Always,
+      .filtered = true}},
     {MEMBER(txtaccelinicial[i]),
-     Kind::TextBox,
-     "txtaccelinicial",
-     1,
-     9,
-     {},
-     "-9,8",
-     true,
-     false,
-     true},
-    {MEMBER(txtkmh), Kind::TextBox, "txtkmh", -1, 20, {}, "", true, false, true},
+     {.kind = Kind::TextBox,
+      .name = "txtaccelinicial",
+      .index = 1,
+      .accessibleName = "Aceleración: Y",
+      .tabStop = true,
+      .text = "-9,8",
+      .defaultText = "0",
+      .resultLabel = "Aceleración Y",
+      .unit = "m/s²",
+      .listed = Listed::Always,
+      .filtered = true}},
+    {MEMBER(txtkmh),
+     {.kind = Kind::TextBox,
+      .name = "txtkmh",
+      .accessibleName = "Convertidor: velocidad en km/h",
+      .tabStop = true,
+      .filtered = true}},
     // Output boxes: written by the handlers; the locked ones only by them.
     {MEMBER(txtrfinal),
-     Kind::TextBox,
-     "txtrfinal",
-     -1,
-     11,
-     {},
-     "",
-     true,
-     false,
-     false,
-     false,
-     Align::Left},
+     {.kind = Kind::TextBox,
+      .name = "txtrfinal",
+      .accessibleName = "Posición final",
+      .tabStop = true,
+      .resultLabel = "Posición final",
+      .unit = "m",
+      .listed = Listed::Always,
+      .align = Align::Left}},
     {MEMBER(txtvfinal),
-     Kind::TextBox,
-     "txtvfinal",
-     -1,
-     12,
-     {},
-     "",
-     true,
-     false,
-     false,
-     false,
-     Align::Left},
-    {MEMBER(txtalcance), Kind::TextBox, "txtalcance", -1, 13, {}, "", true, false, false, true},
-    {MEMBER(txtaltura), Kind::TextBox, "txtaltura", -1, 14, {}, "", true, false, false, true},
-    {MEMBER(txtvuelo), Kind::TextBox, "txtvuelo", -1, 17, {}, "", true, false, false, true},
-    {MEMBER(txtmin), Kind::TextBox, "txtmin", -1, 96, {}, "", true, false, false, false},
-    {MEMBER(txtvimpactox), Kind::TextBox, "txtvimpactox", -1, 15, {}, "", true, false, false, true},
-    {MEMBER(txtvimpactoy), Kind::TextBox, "txtvimpactoy", -1, 16, {}, "", true, false, false, true},
-    {MEMBER(txtmodulo), Kind::TextBox, "txtmodulo", -1, 18, {}, "", true, false, false, true},
-    {MEMBER(txtms), Kind::TextBox, "txtms", -1, 21, {}, "", true, false, false, true},
+     {.kind = Kind::TextBox,
+      .name = "txtvfinal",
+      .accessibleName = "Velocidad final",
+      .tabStop = true,
+      .resultLabel = "Velocidad final",
+      .unit = "m/s",
+      .listed = Listed::Always,
+      .align = Align::Left}},
+    {MEMBER(txtalcance),
+     {.kind = Kind::TextBox,
+      .name = "txtalcance",
+      .accessibleName = "Alcance",
+      .tabStop = true,
+      .resultLabel = "Alcance",
+      .unit = "m",
+      .listed = Listed::Always,
+      .locked = true}},
+    {MEMBER(txtaltura),
+     {.kind = Kind::TextBox,
+      .name = "txtaltura",
+      .accessibleName = "Altura máxima",
+      .tabStop = true,
+      .resultLabel = "Altura máxima",
+      .unit = "m",
+      .listed = Listed::Always,
+      .locked = true}},
+    {MEMBER(txtvuelo),
+     {.kind = Kind::TextBox,
+      .name = "txtvuelo",
+      .accessibleName = "Tiempo de vuelo en segundos",
+      .tabStop = true,
+      .resultLabel = "Tiempo de vuelo",
+      .unit = "s",
+      .listed = Listed::Always,
+      .locked = true}},
+    {MEMBER(txtmin),
+     {.kind = Kind::TextBox,
+      .name = "txtmin",
+      .accessibleName = "Tiempo de vuelo en minutos",
+      .tabStop = true,
+      .resultLabel = "Tiempo de vuelo",
+      .unit = "min",
+      .listed = Listed::Always}},
+    {MEMBER(txtvimpactox),
+     {.kind = Kind::TextBox,
+      .name = "txtvimpactox",
+      .accessibleName = "Velocidad en el impacto: X",
+      .tabStop = true,
+      .resultLabel = "Velocidad de impacto X",
+      .unit = "m/s",
+      .listed = Listed::Always,
+      .locked = true}},
+    {MEMBER(txtvimpactoy),
+     {.kind = Kind::TextBox,
+      .name = "txtvimpactoy",
+      .accessibleName = "Velocidad en el impacto: Y",
+      .tabStop = true,
+      .resultLabel = "Velocidad de impacto Y",
+      .unit = "m/s",
+      .listed = Listed::Always,
+      .locked = true}},
+    {MEMBER(txtmodulo),
+     {.kind = Kind::TextBox,
+      .name = "txtmodulo",
+      .accessibleName = "Velocidad en el impacto: módulo",
+      .tabStop = true,
+      .resultLabel = "Velocidad de impacto (módulo)",
+      .unit = "m/s",
+      .listed = Listed::Always,
+      .locked = true}},
+    {MEMBER(txtms),
+     {.kind = Kind::TextBox,
+      .name = "txtms",
+      .accessibleName = "Convertidor: velocidad en m/s",
+      .tabStop = true,
+      .locked = true}},
     // Buttons, options and check box.
-    {MEMBER(cmdcalcular), Kind::CommandButton, "cmdcalcular", -1, 10, {}, "&Calcular"},
-    {MEMBER(cmdborrar), Kind::CommandButton, "cmdborrar", -1, 19, {}, "&Borrar"},
-    {MEMBER(cmdigual), Kind::CommandButton, "cmdigual", -1, 22, {}, "&="},
-    {MEMBER(opt1), Kind::OptionButton, "opt1", -1, 82, "Frame1"},
-    {MEMBER(opt2), Kind::OptionButton, "opt2", -1, 81, "Frame1", {}, true, true},
-    {MEMBER(opta), Kind::OptionButton, "opta", -1, 90, "Frame2", {}, true, true},
-    {MEMBER(optb), Kind::OptionButton, "optb", -1, 91, "Frame2", "Option2"},
-    {MEMBER(Check1), Kind::CheckBox, "Check1", -1, 98, {}, "No realizar gráfica"},
+    {MEMBER(cmdcalcular),
+     {.kind = Kind::CommandButton, .name = "cmdcalcular", .caption = "&Calcular", .tabStop = true}},
+    {MEMBER(cmdborrar),
+     {.kind = Kind::CommandButton, .name = "cmdborrar", .caption = "&Borrar", .tabStop = true}},
+    {MEMBER(cmdigual),
+     {.kind = Kind::CommandButton,
+      .name = "cmdigual",
+      .caption = "&=",
+      .accessibleName = "Convertir de km/h a m/s",
+      .tabStop = true}},
+    {MEMBER(opt1),
+     {.kind = Kind::OptionButton,
+      .name = "opt1",
+      .frame = "Frame1",
+      .accessibleName = "Velocidad inicial por componentes",
+      .tabStop = true}},
+    {MEMBER(opt2),
+     {.kind = Kind::OptionButton,
+      .name = "opt2",
+      .frame = "Frame1",
+      .accessibleName = "Velocidad inicial por su módulo",
+      .tabStop = true,
+      .selected = true}},
+    {MEMBER(opta),
+     {.kind = Kind::OptionButton,
+      .name = "opta",
+      .frame = "Frame2",
+      .accessibleName = "Dirección por el ángulo",
+      .tabStop = true,
+      .selected = true}},
+    // Its caption does not fit its box, which shows none of it.
+    {MEMBER(optb),
+     {.kind = Kind::OptionButton,
+      .name = "optb",
+      .frame = "Frame2",
+      .caption = "Option2",
+      .accessibleName = "Dirección por el seno y el coseno",
+      .tabStop = true}},
+    {MEMBER(Check1),
+     {.kind = Kind::CheckBox, .name = "Check1", .caption = "No realizar gráfica", .tabStop = true}},
     // Frames.
-    {MEMBER(Frame1), Kind::Frame, "Frame1"},
-    {MEMBER(Frame2), Kind::Frame, "Frame2"},
+    {MEMBER(Frame1),
+     {.kind = Kind::Frame, .name = "Frame1", .accessibleName = "Velocidad inicial"}},
+    {MEMBER(Frame2), {.kind = Kind::Frame, .name = "Frame2", .accessibleName = "Dirección"}},
     // Labels written by the program: the height and time labels of the axes, the readout.
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 0},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 1},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 2},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 3},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 4},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 5},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 6},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 7},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 8},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 9},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 10},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 11},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 12},
-    {MEMBER(lblx[i]), Kind::Label, "lblx", 13},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 0},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 1},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 2},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 3},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 4},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 5},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 6},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 7},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 8},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 9},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 10},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 11},
-    {MEMBER(blbt[i]), Kind::Label, "blbt", 12},
-    {MEMBER(lblmouse), Kind::Label, "lblmouse", -1, -1, {}, "x, y"},
+    {MEMBER(lblx[i]), {.kind = Kind::Label, .name = "lblx", .index = 0}},
+    {MEMBER(lblx[i]), {.kind = Kind::Label, .name = "lblx", .index = 1}},
+    {MEMBER(lblx[i]), {.kind = Kind::Label, .name = "lblx", .index = 2}},
+    {MEMBER(lblx[i]), {.kind = Kind::Label, .name = "lblx", .index = 3}},
+    {MEMBER(lblx[i]), {.kind = Kind::Label, .name = "lblx", .index = 4}},
+    {MEMBER(lblx[i]), {.kind = Kind::Label, .name = "lblx", .index = 5}},
+    {MEMBER(lblx[i]), {.kind = Kind::Label, .name = "lblx", .index = 6}},
+    {MEMBER(lblx[i]), {.kind = Kind::Label, .name = "lblx", .index = 7}},
+    {MEMBER(lblx[i]), {.kind = Kind::Label, .name = "lblx", .index = 8}},
+    {MEMBER(lblx[i]), {.kind = Kind::Label, .name = "lblx", .index = 9}},
+    {MEMBER(lblx[i]), {.kind = Kind::Label, .name = "lblx", .index = 10}},
+    {MEMBER(lblx[i]), {.kind = Kind::Label, .name = "lblx", .index = 11}},
+    {MEMBER(lblx[i]), {.kind = Kind::Label, .name = "lblx", .index = 12}},
+    {MEMBER(lblx[i]), {.kind = Kind::Label, .name = "lblx", .index = 13}},
+    {MEMBER(blbt[i]), {.kind = Kind::Label, .name = "blbt", .index = 0}},
+    {MEMBER(blbt[i]), {.kind = Kind::Label, .name = "blbt", .index = 1}},
+    {MEMBER(blbt[i]), {.kind = Kind::Label, .name = "blbt", .index = 2}},
+    {MEMBER(blbt[i]), {.kind = Kind::Label, .name = "blbt", .index = 3}},
+    {MEMBER(blbt[i]), {.kind = Kind::Label, .name = "blbt", .index = 4}},
+    {MEMBER(blbt[i]), {.kind = Kind::Label, .name = "blbt", .index = 5}},
+    {MEMBER(blbt[i]), {.kind = Kind::Label, .name = "blbt", .index = 6}},
+    {MEMBER(blbt[i]), {.kind = Kind::Label, .name = "blbt", .index = 7}},
+    {MEMBER(blbt[i]), {.kind = Kind::Label, .name = "blbt", .index = 8}},
+    {MEMBER(blbt[i]), {.kind = Kind::Label, .name = "blbt", .index = 9}},
+    {MEMBER(blbt[i]), {.kind = Kind::Label, .name = "blbt", .index = 10}},
+    {MEMBER(blbt[i]), {.kind = Kind::Label, .name = "blbt", .index = 11}},
+    {MEMBER(blbt[i]), {.kind = Kind::Label, .name = "blbt", .index = 12}},
+    {MEMBER(lblmouse), {.kind = Kind::Label, .name = "lblmouse", .caption = "x, y"}},
     // The plot box.
-    {MEMBER(Dibu), Kind::PictureBox, "Dibu", -1, 27},
+    {MEMBER(Dibu),
+     {.kind = Kind::PictureBox,
+      .name = "Dibu",
+      .accessibleName = "Gráfica de la trayectoria",
+      .tabStop = true}},
+};
+
+// The focus order: every row that is a tab stop, in the order Tab visits them.
+constexpr std::string_view kTabOrder[] = {
+    "txtrx0",
+    "txtry0",
+    "txtv0x",
+    "txtv0y",
+    "txtvinicial",
+    "txtangulo",
+    "txtsin",
+    "txtcos",
+    "txtaccelinicial(0)",
+    "txtaccelinicial(1)",
+    "cmdcalcular",
+    "txtrfinal",
+    "txtvfinal",
+    "txtalcance",
+    "txtaltura",
+    "txtvimpactox",
+    "txtvimpactoy",
+    "txtvuelo",
+    "txtmodulo",
+    "cmdborrar",
+    "txtkmh",
+    "txtms",
+    "cmdigual",
+    "Dibu",
+    "opt2",
+    "opt1",
+    "opta",
+    "optb",
+    "txtmin",
+    "Check1",
+};
+
+// The order of the results table: every box with a result label.
+constexpr std::string_view kResultsOrder[] = {
+    "txtrx0",
+    "txtry0",
+    "txtv0x",
+    "txtv0y",
+    "txtvinicial",
+    "txtangulo",
+    "txtsin",
+    "txtcos",
+    "txtaccelinicial(0)",
+    "txtaccelinicial(1)",
+    "txtrfinal",
+    "txtvfinal",
+    "txtvuelo",
+    "txtmin",
+    "txtalcance",
+    "txtaltura",
+    "txtvimpactox",
+    "txtvimpactoy",
+    "txtmodulo",
 };
 
 #undef MEMBER
@@ -196,12 +426,13 @@ const Row kControlTable[] = {
 }  // namespace
 
 Controls::Controls() : FORM1(Kind::Form, "FORM1") {
-    for (const Row& row : kControlTable) {
-        Control& control = row.member(*this, row.index < 0 ? 0 : row.index);
+    for (const Entry& entry : kControlTable) {
+        const ControlRow& row = entry.row;
+        Control& control = entry.member(*this, row.index < 0 ? 0 : row.index);
         assert(control.kind == row.kind && control.name.empty());
         control.name = row.name;
         control.index = row.index;
-        control.tabIndex = row.tab;
+        control.row = &row;
         control.frame = row.frame.empty() ? nullptr : row.frame == "Frame1" ? &Frame1 : &Frame2;
         switch (row.kind) {
             case Kind::TextBox: {
@@ -214,28 +445,39 @@ Controls::Controls() : FORM1(Kind::Form, "FORM1") {
                 break;
             }
             case Kind::Label:
-                static_cast<Label&>(control).Caption = row.text;
+                static_cast<Label&>(control).Caption = row.caption;
                 break;
             case Kind::CommandButton:
-                static_cast<CommandButton&>(control).caption = row.text;
+                static_cast<CommandButton&>(control).caption = row.caption;
                 break;
             case Kind::OptionButton: {
                 auto& option = static_cast<OptionButton&>(control);
-                option.caption = row.text;
-                option.Value = row.value;
+                option.caption = row.caption;
+                option.Value = row.selected;
                 break;
             }
             case Kind::CheckBox:
-                static_cast<CheckBox&>(control).caption = row.text;
+                static_cast<CheckBox&>(control).caption = row.caption;
                 break;
             default:
                 break;
         }
         all_.push_back(&control);
-        if (row.tab >= 0) focusOrder_.push_back(&control);
     }
-    std::stable_sort(focusOrder_.begin(), focusOrder_.end(),
-                     [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; });
+    for (const std::string_view name : kTabOrder) {
+        Control* control = find(name);
+        assert(control && control->row->tabStop && control->tabIndex < 0);
+        control->tabIndex = static_cast<int>(focusOrder_.size());
+        focusOrder_.push_back(control);
+    }
+    assert(std::count_if(all_.begin(), all_.end(), [](const Control* c) {
+               return c->row->tabStop;
+           }) == static_cast<std::ptrdiff_t>(focusOrder_.size()));
+    for (const std::string_view name : kResultsOrder) {
+        const Control* control = find(name);
+        assert(control && control->kind == Kind::TextBox && !control->row->resultLabel.empty());
+        resultsOrder_.push_back(static_cast<const TextBox*>(control));
+    }
     // The two options of a frame form its group.
     for (auto [a, b] : {std::pair{&opt1, &opt2}, std::pair{&opta, &optb}}) {
         a->partner = b;

@@ -34,6 +34,40 @@ enum class Kind {
 };
 enum class Align { Left, Right, Center };
 
+// The modes of the launch data in which a box's value belongs to the results table.
+enum class Listed {
+    Never,
+    Always,
+    ByComponents,  // the velocity by its components (opt1)
+    ByModulus,     // the velocity by its modulus (opt2), whatever the direction
+    ByAngle,       // the velocity by its modulus and the direction by its angle (opta)
+    BySineCosine,  // the velocity by its modulus and the direction by sine and cosine (optb)
+};
+
+// One control with state, described once: a row of the control table (controls.cpp).
+// Its place and look are in the layout table (layout.cpp), its place in the focus
+// order in the tab order list beside the control table.
+struct ControlRow {
+    Kind kind = Kind::Label;
+    std::string_view name;
+    int index = -1;                        // element of a control array, or -1
+    std::string_view frame = {};           // "Frame1", "Frame2", or empty for the window
+    std::string_view caption = {};         // a button's ("&Calcular"), option's or check box's;
+                                           // a label's at start-up
+    std::string_view accessibleName = {};  // what a screen reader says, where no caption says it
+    bool tabStop = false;                  // takes the focus with Tab
+    std::string_view text = {};            // a box's text at start-up
+    std::string_view defaultText = {};     // what Calcular writes into the box when it is empty
+    std::string_view resultLabel = {};     // its row in the results table ("Alcance")...
+    std::string_view unit = {};            // ...with its unit ("m"; empty for a bare number)
+    Listed listed = Listed::Never;         // ...when the launch data's modes show it
+    bool enabled = true;                   // at start-up
+    bool selected = false;                 // an option selected at start-up
+    bool filtered = false;                 // a box whose key presses go through the filter
+    bool locked = false;                   // a box that only code writes
+    Align align = Align::Right;            // of a box's text
+};
+
 struct Frame;
 
 struct Control {
@@ -48,9 +82,14 @@ struct Control {
     int index;               // element of a control array, or -1
     Frame* frame = nullptr;  // container, or nullptr for the window itself
     int tabIndex = -1;       // place in the focus order; -1 for controls that never take the focus
+    const ControlRow* row = nullptr;  // its row of the control table; none for a decoration
 
     // "txtaccelinicial(1)", or the plain name outside arrays.
     std::string fullName() const;
+    // What a screen reader names it by, where no caption says it; empty otherwise.
+    std::string_view accessibleName() const {
+        return row ? row->accessibleName : std::string_view();
+    }
 };
 
 struct Frame : Control {
@@ -157,15 +196,18 @@ struct Controls {
     // The plot box.
     PictureBox Dibu;
     // The fixed labels (a `Label` whose caption no handler changes) and the lines
-    // (a `Decoration`), from the layout table (window/layout.h).
+    // (a `Decoration`), from the layout table (controls/layout.h).
     std::vector<std::unique_ptr<Control>> decorations;
 
     // Every control with state, in the order of the control table (controls.cpp):
     // input boxes, output boxes, buttons, options and check box, frames, the labels
     // the program writes, the plot box. The decorations are apart.
     const std::vector<Control*>& all() const { return all_; }
-    // The controls that can take the focus, by tab index.
+    // The controls that can take the focus, in the tab order.
     const std::vector<Control*>& focusOrder() const { return focusOrder_; }
+    // The boxes of the results table, in its order (whether a box shows there now
+    // depends on the launch data's modes: its row's `listed`).
+    const std::vector<const TextBox*>& resultsOrder() const { return resultsOrder_; }
     // By name, "txtaccelinicial(1)" for an array element; nullptr when there is none.
     Control* find(std::string_view fullName);
     const Control* find(std::string_view fullName) const {
@@ -188,6 +230,7 @@ struct Controls {
   private:
     std::vector<Control*> all_;
     std::vector<Control*> focusOrder_;
+    std::vector<const TextBox*> resultsOrder_;
 };
 
 // Text editing as a text box does it for the user, on code points.

@@ -37,21 +37,17 @@ constexpr Item label(std::string_view name, std::string_view container, int left
     return item;
 }
 
-// A control with state (box, button, option, check box, plot); its caption, if
-// any, comes from the window model.
+// A control with state (box, button, option, check box, plot): its place only;
+// everything else it is described by is its row of the control table (controls.cpp).
 constexpr Item control(Kind kind, std::string_view name, std::string_view container, int left,
-                       int top, int width, int height, std::string_view accessibleName = {}) {
-    Item item = place(kind, name, container, left, top, width, height);
-    item.accessibleName = accessibleName;
-    return item;
+                       int top, int width, int height) {
+    return place(kind, name, container, left, top, width, height);
 }
 
-// A text box; input and result boxes align their text to the right.
+// A text box's place.
 constexpr Item box(std::string_view name, std::string_view container, int left, int top, int width,
-                   int height, std::string_view accessibleName, Align align = Align::Right,
-                   int index = -1) {
-    Item item = control(Kind::TextBox, name, container, left, top, width, height, accessibleName);
-    item.align = align;
+                   int height, int index = -1) {
+    Item item = control(Kind::TextBox, name, container, left, top, width, height);
     item.index = index;
     return item;
 }
@@ -87,15 +83,14 @@ constexpr Table build() {
     t.push_back(label("Label1", kWindow, 360, 240, 1080, 195, "Posición inicial:"));
     t.push_back(label("Label8", kWindow, 1800, 0, 105, 195, "X", Align::Right));
     t.push_back(label("Label9", kWindow, 2520, 0, 255, 255, "Y", Align::Left, Sizing::Fixed));
-    t.push_back(box("txtrx0", kWindow, 1560, 240, 615, 285, "Posición inicial: X"));
-    t.push_back(box("txtry0", kWindow, 2280, 240, 615, 285, "Posición inicial: Y"));
+    t.push_back(box("txtrx0", kWindow, 1560, 240, 615, 285));
+    t.push_back(box("txtry0", kWindow, 2280, 240, 615, 285));
     t.push_back(label("Label11", kWindow, 2880, 360, 120, 195, "m"));
-    t.push_back(box("txtkmh", kWindow, 3240, 240, 735, 285, "Convertidor: velocidad en km/h"));
+    t.push_back(box("txtkmh", kWindow, 3240, 240, 735, 285));
     t.push_back(label("Label25", kWindow, 3960, 360, 375, 195, "km/h"));
     t.push_back(label("Label28", kWindow, 4320, 0, 855, 195, "Convertidor "));
-    t.push_back(control(Kind::CommandButton, "cmdigual", kWindow, 4440, 240, 495, 255,
-                        "Convertir de km/h a m/s"));
-    t.push_back(box("txtms", kWindow, 5040, 240, 735, 285, "Convertidor: velocidad en m/s"));
+    t.push_back(control(Kind::CommandButton, "cmdigual", kWindow, 4440, 240, 495, 255));
+    t.push_back(box("txtms", kWindow, 5040, 240, 735, 285));
     t.push_back(label("Label26", kWindow, 5760, 360, 270, 195, "m/s"));
     {
         Item web = label("Label36", kWindow, 7800, 0, 2865, 300, kWebAddress);
@@ -104,40 +99,34 @@ constexpr Table build() {
     }
 
     // The velocity row.
-    t.push_back(control(Kind::Frame, "Frame1", kWindow, 0, 600, 6135, 450, "Velocidad inicial"));
-    t.push_back(control(Kind::OptionButton, "opt1", "Frame1", 120, 120, 245, 300,
-                        "Velocidad inicial por componentes"));
+    t.push_back(control(Kind::Frame, "Frame1", kWindow, 0, 600, 6135, 450));
+    t.push_back(control(Kind::OptionButton, "opt1", "Frame1", 120, 120, 245, 300));
     t.push_back(label("Label10", "Frame1", 360, 120, 1185, 195, "Velocidad inicial:"));
-    t.push_back(box("txtv0x", "Frame1", 1560, 120, 615, 285, "Velocidad inicial: X"));
-    t.push_back(box("txtv0y", "Frame1", 2280, 120, 615, 285, "Velocidad inicial: Y"));
+    t.push_back(box("txtv0x", "Frame1", 1560, 120, 615, 285));
+    t.push_back(box("txtv0y", "Frame1", 2280, 120, 615, 285));
     t.push_back(label("Label15", "Frame1", 2895, 225, 270, 195, "m/s"));
-    t.push_back(control(Kind::OptionButton, "opt2", "Frame1", 3240, 135, 245, 240,
-                        "Velocidad inicial por su módulo"));
+    t.push_back(control(Kind::OptionButton, "opt2", "Frame1", 3240, 135, 245, 240));
     t.push_back(label("Label2", "Frame1", 3480, 120, 1305, 195, "Vel. inicial(módulo)"));
-    t.push_back(box("txtvinicial", "Frame1", 5040, 120, 735, 285, "Velocidad inicial: módulo"));
+    t.push_back(box("txtvinicial", "Frame1", 5040, 120, 735, 285));
     t.push_back(label("Label16", "Frame1", 5790, 225, 270, 195, "m/s"));
 
     // The direction row.
-    t.push_back(control(Kind::Frame, "Frame2", kWindow, 0, 1080, 6135, 450, "Dirección"));
-    t.push_back(control(Kind::OptionButton, "opta", "Frame2", 120, 120, 245, 300,
-                        "Dirección por el ángulo"));
+    t.push_back(control(Kind::Frame, "Frame2", kWindow, 0, 1080, 6135, 450));
+    t.push_back(control(Kind::OptionButton, "opta", "Frame2", 120, 120, 245, 300));
     t.push_back(label("Label7", "Frame2", 360, 120, 1740, 195, "Ángulo con la horizontal:"));
-    t.push_back(box("txtangulo", "Frame2", 2280, 120, 495, 285, "Ángulo con la horizontal"));
+    t.push_back(box("txtangulo", "Frame2", 2280, 120, 495, 285));
     // U+00BA, the masculine ordinal indicator, stands for degrees.
     t.push_back(label("Label17", "Frame2", 2760, 120, 60, 195, "º"));
-    t.push_back(control(Kind::OptionButton, "optb", "Frame2", 3240, 120, 255, 255,
-                        "Dirección por el seno y el coseno"));
+    t.push_back(control(Kind::OptionButton, "optb", "Frame2", 3240, 120, 255, 255));
     t.push_back(label("Label24", "Frame2", 3600, 120, 435, 195, "Sinus:"));
-    t.push_back(box("txtsin", "Frame2", 4080, 120, 495, 285, "Sinus", Align::Left));
+    t.push_back(box("txtsin", "Frame2", 4080, 120, 495, 285));
     t.push_back(label("Label32", "Frame2", 4680, 120, 600, 195, "Cosinus:"));
-    t.push_back(box("txtcos", "Frame2", 5280, 120, 495, 285, "Cosinus", Align::Left));
+    t.push_back(box("txtcos", "Frame2", 5280, 120, 495, 285));
 
     // Acceleration and commands.
     t.push_back(label("Label3", kWindow, 360, 1680, 885, 195, "Aceleración:"));
-    t.push_back(
-        box("txtaccelinicial", kWindow, 1560, 1680, 615, 285, "Aceleración: X", Align::Right, 0));
-    t.push_back(
-        box("txtaccelinicial", kWindow, 2280, 1680, 615, 285, "Aceleración: Y", Align::Right, 1));
+    t.push_back(box("txtaccelinicial", kWindow, 1560, 1680, 615, 285, 0));
+    t.push_back(box("txtaccelinicial", kWindow, 2280, 1680, 615, 285, 1));
     t.push_back(label("Label14", kWindow, 2880, 1800, 315, 195, "m/s²"));
     t.push_back(control(Kind::CommandButton, "cmdcalcular", kWindow, 3240, 1680, 1215, 255));
     t.push_back(control(Kind::CheckBox, "Check1", kWindow, 4560, 1680, 1575, 255));
@@ -145,24 +134,24 @@ constexpr Table build() {
 
     // Motion equations.
     t.push_back(label("Label4", kWindow, 120, 2160, 975, 195, "Posición final:"));
-    t.push_back(box("txtrfinal", kWindow, 1320, 2160, 4215, 285, "Posición final", Align::Left));
+    t.push_back(box("txtrfinal", kWindow, 1320, 2160, 4215, 285));
     t.push_back(label("Label33", kWindow, 5520, 2280, 120, 195, "m"));
     t.push_back(label("Label5", kWindow, 120, 2520, 1080, 195, "Velocidad final:"));
-    t.push_back(box("txtvfinal", kWindow, 1320, 2520, 4215, 285, "Velocidad final", Align::Left));
+    t.push_back(box("txtvfinal", kWindow, 1320, 2520, 4215, 285));
     t.push_back(label("Label34", kWindow, 5520, 2640, 270, 195, "m/s"));
     t.push_back(line("Line3", 0, 2880, 5760, 2880));
 
     // Flight results.
     t.push_back(label("LBLabast", kWindow, 120, 3000, 630, 195, "Alcance:"));
-    t.push_back(box("txtalcance", kWindow, 1320, 3000, 2415, 285, "Alcance"));
+    t.push_back(box("txtalcance", kWindow, 1320, 3000, 2415, 285));
     t.push_back(label("Label21", kWindow, 3720, 3120, 120, 195, "m"));
     t.push_back(label("LBLaltura", kWindow, 120, 3480, 1020, 195, "Altura máxima:"));
-    t.push_back(box("txtaltura", kWindow, 1320, 3360, 2415, 285, "Altura máxima"));
+    t.push_back(box("txtaltura", kWindow, 1320, 3360, 2415, 285));
     t.push_back(label("Label22", kWindow, 3720, 3480, 120, 195, "m"));
     t.push_back(label("Label6", kWindow, 4080, 2880, 1230, 195, "Tiempo de vuelo:"));
-    t.push_back(box("txtvuelo", kWindow, 4080, 3120, 1575, 285, "Tiempo de vuelo en segundos"));
+    t.push_back(box("txtvuelo", kWindow, 4080, 3120, 1575, 285));
     t.push_back(label("Label20", kWindow, 5640, 3240, 75, 195, "s"));
-    t.push_back(box("txtmin", kWindow, 4080, 3480, 1575, 285, "Tiempo de vuelo en minutos"));
+    t.push_back(box("txtmin", kWindow, 4080, 3480, 1575, 285));
     t.push_back(label("Label35", kWindow, 5640, 3600, 240, 195, "min"));
     {
         Item impact = label("Label12", kWindow, 120, 3840, 1095, 375,
@@ -171,21 +160,19 @@ constexpr Table build() {
         t.push_back(impact);
     }
     t.push_back(label("Label29", kWindow, 1440, 3720, 105, 195, "X", Align::Right));
-    t.push_back(box("txtvimpactox", kWindow, 1680, 3720, 2055, 285, "Velocidad en el impacto: X"));
+    t.push_back(box("txtvimpactox", kWindow, 1680, 3720, 2055, 285));
     t.push_back(label("Label18", kWindow, 3720, 3840, 270, 195, "m/s"));
     t.push_back(label("Label30", kWindow, 1440, 4080, 255, 255, "Y", Align::Left, Sizing::Fixed));
-    t.push_back(box("txtvimpactoy", kWindow, 1680, 4080, 2055, 285, "Velocidad en el impacto: Y"));
+    t.push_back(box("txtvimpactoy", kWindow, 1680, 4080, 2055, 285));
     t.push_back(label("Label31", kWindow, 3720, 4200, 270, 195, "m/s"));
     t.push_back(label("Label13", kWindow, 4080, 3840, 915, 195, "En módulo:"));
-    t.push_back(
-        box("txtmodulo", kWindow, 4080, 4080, 1575, 285, "Velocidad en el impacto: módulo"));
+    t.push_back(box("txtmodulo", kWindow, 4080, 4080, 1575, 285));
     t.push_back(label("Label19", kWindow, 5640, 4200, 270, 195, "m/s"));
     t.push_back(control(Kind::CommandButton, "cmdborrar", kWindow, 6000, 3840, 735, 255));
 
     // The plot: the box (outer size, with its 2-pixel sunken border), the units and
     // origins of its axes, and the pointer readout.
-    t.push_back(control(Kind::PictureBox, "Dibu", kWindow, 6960, 360, 4695, 3375,
-                        "Gráfica de la trayectoria"));
+    t.push_back(control(Kind::PictureBox, "Dibu", kWindow, 6960, 360, 4695, 3375));
     t.push_back(label("Label23", kWindow, 6840, 120, 120, 195, "m"));
     t.push_back(axisLabel("lblescalay", -1, 6720, 3600, 75, 180, "0", Align::Right));
     t.push_back(axisLabel("lblescalax", 13, 6975, 3840, 75, 180, "0"));

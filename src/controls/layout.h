@@ -1,8 +1,9 @@
-// The window's layout as data: every control of FORM1 with its place, size,
-// caption, alignment and font, in twips, the way the form designer stores them.
+// The window's layout as data: every control of FORM1 with its place and size in
+// twips, the way the form designer stores them, and the captions, alignment and
+// fonts of the fixed labels.
 //
 // One table holds them all: the controls with state (whose texts, flags and values
-// live in window/controls.h), the fixed labels that name the boxes and their units,
+// live in controls/controls.h), the fixed labels that name the boxes and their units,
 // and the 31 lines that separate the sections and mark the plot's axes. A screen
 // builds one widget per row at 15 twips a pixel; the window model takes the names
 // of the fixed labels and lines from it. Nothing here knows a toolkit.
@@ -43,16 +44,13 @@ struct Item {
     // Left, Top, Width and Height in twips, in the container's coordinates. A line
     // stores its end points instead: X1, Y1, X2, Y2.
     int left = 0, top = 0, width = 0, height = 0;
-    // Fixed caption of a label. Controls with state take their captions from the
-    // window model (a button's "&Calcular", the labels the program writes).
+    // The look of a fixed label or line (a control with state is described by its
+    // row of the control table, controls.h: its caption, accessible name, alignment
+    // of a box's text, start-up state). Fixed caption of a label:
     std::string_view caption;
-    Align align = Align::Left;
+    Align align = Align::Left;  // of a label's caption
     FontRole font = FontRole::Default;
     Sizing sizing = Sizing::Fixed;
-    // The name a screen reader gives the control (boxes, option buttons, the plot
-    // and the frames that group the options, which show no text of their own);
-    // empty where its caption says it.
-    std::string_view accessibleName;
     bool border = false;    // a single-line border (the pointer readout)
     bool wordWrap = false;  // a fixed-size caption broken onto several lines
 

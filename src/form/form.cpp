@@ -7,10 +7,10 @@
 
 #include "calc/calculate.h"
 #include "calc/summary.h"
+#include "controls/build_info.h"
 #include "io/atomic_file.h"
 #include "plot/export.h"
 #include "plot/plot.h"
-#include "controls/build_info.h"
 
 namespace window {
 

@@ -1,6 +1,6 @@
 // FORM1, the one window of the program, as a model that runs without a screen.
 //
-// Architecture. The form owns the controls (window/controls.h), the calculation
+// Architecture. The form owns the controls (controls/controls.h), the calculation
 // state and the plot surface, and it is the one source of truth for every text,
 // caption, flag, value and for the focus. The user's actions enter through the
 // routing methods below (click, keyPress, tab, alt, mouseMove), which apply the
@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "controls/controls.h"
 #include "controls/estado.h"
 #include "form/commands.h"
 #include "form/keys.h"
@@ -28,7 +29,6 @@
 #include "plot/plot.h"
 #include "plot/surface.h"
 #include "report/failure.h"
-#include "controls/controls.h"
 
 namespace window {
 

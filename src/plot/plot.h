@@ -2,10 +2,10 @@
 // labels, the trace of the trajectory, and the pointer readout.
 #pragma once
 
+#include "controls/controls.h"
 #include "controls/estado.h"
 #include "plot/surface.h"
 #include "plot/trace.h"
-#include "controls/controls.h"
 
 namespace plot {
 

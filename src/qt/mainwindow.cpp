@@ -224,7 +224,8 @@ void MainWindow::build() {
         if (!input) input = widget;
         widget->setGeometry(pixelRectOf(item));
         input->setFocusPolicy(control->tabIndex >= 0 ? Qt::TabFocus : Qt::NoFocus);
-        if (!item.accessibleName.empty()) input->setAccessibleName(qs(item.accessibleName));
+        if (!control->accessibleName().empty())
+            input->setAccessibleName(qs(control->accessibleName()));
         const std::size_t index = entries_.size();
         Entry entry;
         entry.control = control;

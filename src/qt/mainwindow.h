@@ -135,7 +135,7 @@ class MainWindow : public QWidget, public Services {
     // replaces the selection, with no key press.
     void pasteClipboard(TextBox& box);
 
-    // --- An assistive technology's actions (window/qt/accessible.h) ---------------
+    // --- An assistive technology's actions (qt/accessible.h) ---------------
     // Each enters the form as the user's matching action, then the widgets are
     // brought in line. Offsets are UTF-16 indexes into the text the box shows.
     // Press or toggle: a click.

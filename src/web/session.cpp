@@ -202,7 +202,7 @@ std::string Session::layoutJson() {
         out += ",\"font\":\"" + std::string(fontName(item.font)) + "\"";
         out += ",\"autoSize\":" +
                std::string(item.sizing == layout::Sizing::AutoSize ? "true" : "false");
-        out += ",\"accessibleName\":" + jsonString(item.accessibleName);
+        out += ",\"accessibleName\":" + jsonString(control ? control->accessibleName() : "");
         out += ",\"border\":" + std::string(item.border ? "true" : "false");
         out += ",\"wordWrap\":" + std::string(item.wordWrap ? "true" : "false");
         out += ",\"locked\":" + std::string(locked ? "true" : "false");

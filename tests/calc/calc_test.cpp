@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "calc/calculate.h"
+#include "calc/summary.h"
 #include "formscript/model_driver.h"
 
 namespace {
@@ -358,6 +360,65 @@ TEST(Calculate, SuccessAfterAFailureShowsNoMessage) {
     w.click("cmdcalcular");
     EXPECT_EQ(w.services.messages.size(), 1u);
     EXPECT_EQ(w.text("txtvuelo"), "5,82750274959999");
+}
+
+// The results table lists the launch data as the modes give it, then the results,
+// each with the label and unit of its box's row.
+struct ResultsCase {
+    const char* name;
+    bool components;
+    bool sineCosine;
+    std::vector<std::string> launch;  // the rows between the position and the acceleration
+};
+
+class ResultsTable : public ::testing::TestWithParam<ResultsCase> {};
+
+TEST_P(ResultsTable, ListsTheLaunchDataOfTheModesThenTheResults) {
+    window::Controls c;
+    if (GetParam().components) c.setValue(c.opt1, true);
+    if (GetParam().sineCosine) c.setValue(c.optb, true);
+    c.txtalcance.Text = "87,4";
+    std::vector<std::string> rows;
+    for (const window::ValueRow& row : calc::summaryRows(c))
+        rows.push_back(std::string(row.label) + "|" + row.value + "|" + std::string(row.unit));
+    std::vector<std::string> expected = {"Posición inicial X|0|m", "Posición inicial Y|15|m"};
+    expected.insert(expected.end(), GetParam().launch.begin(), GetParam().launch.end());
+    for (const char* row : {"Aceleración X|0|m/s²", "Aceleración Y|-9,8|m/s²", "Posición final||m",
+                            "Velocidad final||m/s", "Tiempo de vuelo||s", "Tiempo de vuelo||min",
+                            "Alcance|87,4|m", "Altura máxima||m", "Velocidad de impacto X||m/s",
+                            "Velocidad de impacto Y||m/s", "Velocidad de impacto (módulo)||m/s"})
+        expected.push_back(row);
+    EXPECT_EQ(rows, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ResultsTable,
+    ::testing::Values(
+        ResultsCase{"ModulusAndAngle",
+                    false,
+                    false,
+                    {"Velocidad inicial (módulo)|30|m/s", "Ángulo con la horizontal|60|º"}},
+        ResultsCase{"ModulusSineAndCosine",
+                    false,
+                    true,
+                    {"Velocidad inicial (módulo)|30|m/s", "Seno||", "Coseno||"}},
+        ResultsCase{
+            "Components", true, false, {"Velocidad inicial X||m/s", "Velocidad inicial Y||m/s"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Calcular writes each row's default into the boxes left empty, and only those.
+TEST(Calculate, DefaultsFillOnlyTheEmptyBoxes) {
+    window::Controls c;
+    for (window::TextBox* box : {&c.txtrx0, &c.txtry0, &c.txtsin, &c.txtcos, &c.txtkmh})
+        box->Text.clear();
+    calc::applyDefaults(c);
+    EXPECT_EQ(c.txtrx0.Text, "0");
+    EXPECT_EQ(c.txtry0.Text, "0");
+    EXPECT_EQ(c.txtsin.Text, "1");
+    EXPECT_EQ(c.txtcos.Text, "0");
+    EXPECT_EQ(c.txtvinicial.Text, "30") << "not empty: kept";
+    EXPECT_EQ(c.txtkmh.Text, "") << "no default";
+    EXPECT_EQ(c.txtrfinal.Text, "") << "a result: no default";
 }
 
 }  // namespace

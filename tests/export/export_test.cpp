@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Golden, DefaultLaunchGivesTheCheckedInCsvAndSvg) {
     formscript::ModelDriver driver;
     run(driver, "click cmdcalcular");
-    const fs::path here = fs::path(__FILE__).parent_path();
+    const fs::path here = BALISTRA_EXPORT_GOLDEN;
     EXPECT_EQ(driver.form().dataCsv(), readFile(here / "default.csv"));
     EXPECT_EQ(driver.form().dataCsv(plot::CsvForm::International),
               readFile(here / "default_intl.csv"));

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "formscript/model_driver.h"
-#include "support/script.h"
 #include "input/input.h"
+#include "support/script.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "formscript/engine.h"
-#include "support/script.h"
 #include "formscript/model_driver.h"
 #include "plot/surface.h"
+#include "support/script.h"
 
 namespace plot_test {
 

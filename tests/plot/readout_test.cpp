@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/controls.h"
 #include "plot/plot.h"
 #include "plot/surface.h"
 #include "plot_test_support.h"
-#include "controls/controls.h"
 
 namespace {
 

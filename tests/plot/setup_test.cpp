@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/controls.h"
 #include "controls/estado.h"
 #include "plot/plot.h"
 #include "plot/surface.h"
 #include "plot_test_support.h"
 #include "report/failure.h"
-#include "controls/controls.h"
 
 namespace {
 

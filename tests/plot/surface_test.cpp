@@ -74,7 +74,9 @@ TEST_P(Raster, PutsTheSamePixelFromAnyPlaceOfABatch) {
         s.PSetMany(x, y, red, kCount);
         EXPECT_EQ(s.points(), kCount);
         EXPECT_EQ(drawnPixels(s), c.pixel ? 1u : 0u) << "at " << at;
-        if (c.pixel) EXPECT_EQ(s.pixel(c.pixel->column, c.pixel->row), 0x000000u) << "at " << at;
+        if (c.pixel) {
+            EXPECT_EQ(s.pixel(c.pixel->column, c.pixel->row), 0x000000u) << "at " << at;
+        }
     }
 }
 

@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/controls.h"
 #include "controls/estado.h"
 #include "plot/plot.h"
 #include "plot/surface.h"
 #include "plot_test_support.h"
 #include "report/checked.h"
 #include "report/failure.h"
-#include "controls/controls.h"
 
 namespace {
 

@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/layout.h"
 #include "formscript/invariants.h"
 #include "formscript/qt_driver.h"
-#include "controls/layout.h"
 #include "qt/mainwindow.h"
 
 using window::Control;

@@ -29,13 +29,13 @@
 #include <string>
 #include <vector>
 
+#include "controls/layout.h"
 #include "formscript/engine.h"
 #include "formscript/model_driver.h"
 #include "formscript/qt_driver.h"
-#include "controls/layout.h"
 #include "qt/mainwindow.h"
-#include "qt_test_support.h"
 #include "qt/plotbox.h"
+#include "qt_test_support.h"
 
 using window::qt::MainWindow;
 

@@ -3,7 +3,7 @@
 // the built site.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { mkdtemp, readdir, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launchBrowser, openPage, PageWindow } from "../../tools/formscript/web/browser.mjs";
@@ -86,6 +86,28 @@ test("the page keeps to its origin and its policy, and logs no error", async () 
       return window.injected === true;
     });
     assert.equal(ran, false);
+  } finally {
+    await o.close();
+  }
+});
+
+test("the shipped module exports only the page's calls and carries no test code", async () => {
+  // The loader names every export of the module (the module's own names are minified).
+  const loader = await readFile(join(site, "core.mjs"), "utf8");
+  const exported = [...new Set(loader.match(/\b_bal_[a-z_]+/g))];
+  // The page's own scripts: every .js and .mjs of the site but the loader.
+  const scripts = (await readdir(site)).filter((f) => /\.m?js$/.test(f) && f !== "core.mjs");
+  const page = (await Promise.all(scripts.map((f) => readFile(join(site, f), "utf8")))).join("\n");
+  assert.ok(exported.includes("_bal_sync"), `the page's calls are there: ${exported}`);
+  for (const name of exported) assert.ok(page.includes(name), `${name} is exported, never called`);
+  const text = (await readFile(join(site, "core.wasm"))).toString("latin1");
+  for (const word of ["formscript", "no control named", "estado.", "plot.ScaleWidth="])
+    assert.ok(!text.includes(word), `the module holds "${word}"`);
+  // The page as it ships shows no testing view.
+  const o = await openPage(site, { script: false });
+  try {
+    assert.equal(await o.page.evaluate(() => typeof globalThis.balistraScript), "undefined");
+    assert.deepEqual(o.faults, []);
   } finally {
     await o.close();
   }

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "controls/layout.h"
 #include "formscript/engine.h"
 #include "formscript/model_driver.h"
 #include "support/script.h"
-#include "controls/layout.h"
 
 namespace {
 

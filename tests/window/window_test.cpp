@@ -252,6 +252,23 @@ TEST(Window, DisabledControlWithTheFocusHoldsIt) {
     EXPECT_EQ(driver.focusName(), "txtangulo");
 }
 
+// The tab order list and the rows' tab stops say the same: every tab stop once in
+// the focus order, and nothing else there.
+TEST(Window, TheFocusOrderHoldsEveryTabStopOnce) {
+    const window::Controls c;
+    std::size_t stops = 0;
+    for (const window::Control* control : c.all()) {
+        ASSERT_NE(control->row, nullptr) << control->fullName();
+        EXPECT_EQ(control->row->tabStop, control->tabIndex >= 0) << control->fullName();
+        stops += control->row->tabStop;
+    }
+    ASSERT_EQ(c.focusOrder().size(), stops);
+    for (std::size_t i = 0; i < stops; ++i)
+        EXPECT_EQ(c.focusOrder()[i]->tabIndex, static_cast<int>(i));
+    EXPECT_EQ(c.focusOrder().front(), &c.txtrx0);
+    EXPECT_EQ(c.focusOrder().back(), &c.Check1);
+}
+
 TEST(Window, OnlyOptbHasACaption) {
     formscript::ModelDriver driver;
     const window::Controls& c = driver.form().c;

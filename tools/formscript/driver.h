@@ -1,7 +1,8 @@
-// What a formscript run drives: the window model itself, or the real window.
+// What a formscript run drives: the window model itself, the real window, or the
+// page in a browser.
 //
 // The script engine turns each line into these primitive actions and reads the
-// state back through them, so a script means the same in both modes.
+// state back through the view (dump.h), so a script means the same in every mode.
 #pragma once
 
 #include <ostream>
@@ -9,18 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "form/form.h"
+#include "formscript/dump.h"
 
 namespace formscript {
 
-class Driver {
+class Driver : public View {
   public:
-    virtual ~Driver() = default;
-
-    // The form behind the window: control names, the calculation state and the
-    // plot, which no widget shows as data.
-    virtual window::Form1& form() = 0;
-
     // --- Actions, each as the user's action would reach the window ---
     virtual void click(window::Control& control) = 0;
     // Selects all the text of a box, as the user would (the box has the focus).
@@ -47,24 +42,9 @@ class Driver {
     virtual void exportPlot(const std::string& file) = 0;
     virtual void exportResults() = 0;
 
-    // --- State, as the window shows it ---
-    virtual std::string caption() = 0;
-    virtual std::string focusName() = 0;
-    virtual std::string text(window::TextBox& box) = 0;
-    virtual std::string caption(window::Label& label) = 0;
-    virtual bool enabled(window::Control& control) = 0;
-    virtual int value(window::Control& control) = 0;  // option buttons and the check box
-    virtual int beeps() = 0;
-    // The text on the clipboard.
-    virtual std::string clipboard() = 0;
-    // "TITLE|TEXT" of each failure message shown so far.
-    virtual const std::vector<std::string>& messages() = 0;
     // Whether the box has the focus now (a fill or paste types only into a box that
     // took it).
     virtual bool hasFocus(const window::TextBox& box) { return form().focus() == &box; }
-    // The lines of `estado` or `plot`, which no element shows as data, where the
-    // form lives out of this process's reach; false to print them from form().
-    virtual bool dumpModel(std::string_view /*word*/, std::ostream& /*out*/) { return false; }
 };
 
 }  // namespace formscript

@@ -10,7 +10,6 @@
 #include <system_error>
 
 #include <fast_float/fast_float.h>
-#include <fmt/format.h>
 
 namespace formscript {
 
@@ -80,156 +79,8 @@ char32_t decodeUtf8(std::string_view s) {
     return ((b & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) | (s[3] & 0x3F);
 }
 
-std::string escapeValue(std::string_view s) {
-    std::string out;
-    for (char ch : s) {
-        if (ch == '\\')
-            out += "\\\\";
-        else if (ch == '\r')
-            out += "\\r";
-        else if (ch == '\n')
-            out += "\\n";
-        else
-            out += ch;
-    }
-    return out;
-}
-
-// Splits off the next word (up to a single space); `rest` keeps what follows it.
-std::string_view word(std::string_view& rest) {
-    const auto sp = rest.find(' ');
-    std::string_view w = rest.substr(0, sp);
-    rest = sp == std::string_view::npos ? std::string_view() : rest.substr(sp + 1);
-    return w;
-}
-
-Control& control(Driver& d, std::string_view name) {
-    Control* c = d.form().c.find(name);
-    if (!c) error("no control named '" + std::string(name) + "'");
-    return *c;
-}
-
-const char* flag(bool b) {
-    return b ? "1" : "0";
-}
-
-std::string datoText(const window::Dato& d, window::Form1& form) {
-    if (d.empty()) return "empty";
-    if (auto n = d.number()) return "num:" + shortest(*n);
-    if (auto t = d.text()) return "text:" + escapeValue(*t);
-    const window::TextBox* box = d.box();
-    for (Control* c : form.c.all())
-        if (c == box) return "box:" + c->fullName();
-    return "box:";
-}
-
-void dumpControl(Driver& d, Control& c, std::ostream& out) {
-    const std::string name = c.fullName();
-    switch (c.kind) {
-        case Kind::TextBox: {
-            auto& box = static_cast<window::TextBox&>(c);
-            out << name << ".Text=" << escapeValue(d.text(box)) << '\n';
-            out << name << ".Enabled=" << flag(d.enabled(c)) << '\n';
-            break;
-        }
-        case Kind::CommandButton:
-        case Kind::Frame:
-            out << name << ".Enabled=" << flag(d.enabled(c)) << '\n';
-            break;
-        case Kind::OptionButton:
-            out << name << ".Value=" << d.value(c) << '\n';
-            out << name << ".Enabled=" << flag(d.enabled(c)) << '\n';
-            break;
-        case Kind::CheckBox:
-            out << name << ".Value=" << d.value(c) << '\n';
-            break;
-        case Kind::Label:
-            out << name << ".Caption=" << escapeValue(d.caption(static_cast<window::Label&>(c)))
-                << '\n';
-            break;
-        default:
-            break;
-    }
-}
-
-void dumpEstado(window::Form1& form, std::ostream& out) {
-    const window::EstadoCalculo& e = form.estado;
-    const std::pair<const char*, const window::Dato*> fields[] = {
-        {"rx0", &e.rx0}, {"rx1", &e.rx1},   {"rx2", &e.rx2},       {"ry0", &e.ry0},
-        {"ry1", &e.ry1}, {"ry2", &e.ry2},   {"vx0", &e.vx0},       {"vx1", &e.vx1},
-        {"vy0", &e.vy0}, {"vy1", &e.vy1},   {"angulo", &e.angulo}, {"t1", &e.t1},
-        {"t2", &e.t2},   {"tmax", &e.tmax}, {"pasos", &e.pasos},
-    };
-    for (auto [name, dato] : fields)
-        out << "estado." << name << '=' << datoText(*dato, form) << '\n';
-}
-
-void dumpPlot(window::Form1& form, std::ostream& out) {
-    const plot::Surface& s = form.dibu;
-    const auto point = [](std::optional<plot::Point> p) {
-        return p ? shortest(p->x) + " " + shortest(p->y) : std::string();
-    };
-    out << "plot.ScaleWidth=" << shortest(s.ScaleWidth()) << '\n';
-    out << "plot.ScaleHeight=" << shortest(s.ScaleHeight()) << '\n';
-    out << "plot.points=" << s.points() << '\n';
-    out << "plot.red=" << s.redPoints() << '\n';
-    out << "plot.first=" << point(s.first()) << '\n';
-    out << "plot.last=" << point(s.last()) << '\n';
-}
-
-void dumpMessages(Driver& d, std::ostream& out) {
-    const auto& messages = d.messages();
-    out << "messages=" << messages.size() << '\n';
-    for (std::size_t i = 0; i < messages.size(); ++i)
-        out << "message." << i + 1 << '=' << escapeValue(messages[i]) << '\n';
-}
-
-bool isDumped(const Control& c) {
-    switch (c.kind) {
-        case Kind::TextBox:
-        case Kind::CommandButton:
-        case Kind::OptionButton:
-        case Kind::CheckBox:
-        case Kind::Frame:
-        case Kind::Label:
-            return true;
-        default:
-            return false;
-    }
-}
-
-void dumpWord(Driver& d, std::string_view w, std::ostream& out) {
-    if (w == "caption")
-        out << "caption=" << escapeValue(d.caption()) << '\n';
-    else if (w == "focus")
-        out << "focus=" << d.focusName() << '\n';
-    else if (w == "estado") {
-        if (!d.dumpModel("estado", out)) dumpEstado(d.form(), out);
-    } else if (w == "plot" || w == "Dibu") {
-        if (!d.dumpModel("plot", out)) dumpPlot(d.form(), out);
-    } else if (w == "beeps")
-        out << "beeps=" << d.beeps() << '\n';
-    else if (w == "messages")
-        dumpMessages(d, out);
-    else if (w == "clipboard")
-        out << "clipboard=" << escapeValue(d.clipboard()) << '\n';
-    else
-        dumpControl(d, control(d, w), out);
-}
-
-void dumpAll(Driver& d, std::ostream& out) {
-    dumpWord(d, "caption", out);
-    dumpWord(d, "focus", out);
-    for (Control* c : d.form().c.all())
-        if (isDumped(*c)) dumpControl(d, *c, out);
-    dumpWord(d, "estado", out);
-    dumpWord(d, "plot", out);
-    dumpWord(d, "beeps", out);
-    dumpMessages(d, out);
-}
-
 window::TextBox& textBox(Driver& d, std::string_view name) {
-    Control& c = control(d, name);
+    Control& c = namedControl(d, name);
     if (c.kind != Kind::TextBox) error("'" + std::string(name) + "' is not a text box");
     return static_cast<window::TextBox&>(c);
 }
@@ -258,58 +109,6 @@ void typeText(Driver& d, std::string_view text) {
 
 }  // namespace
 
-std::string shortest(double x) {
-    if (std::isnan(x)) return "nan";
-    if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-    // Shortest round-trip digits from {fmt}, in whichever form it chooses, taken
-    // apart into the digits and the decimal exponent of the first one.
-    const std::string printed = fmt::format(FMT_STRING("{}"), std::fabs(x));
-    const auto e = printed.find('e');
-    const std::string_view mantissa = std::string_view(printed).substr(0, e);
-    std::string digits;
-    int exp = 0;
-    if (e != std::string::npos) {
-        const char* expBegin = printed.data() + e + 1 + (printed[e + 1] == '+');
-        std::from_chars(expBegin, printed.data() + printed.size(), exp);
-    }
-    const auto point = mantissa.find('.');
-    exp += static_cast<int>(point == std::string_view::npos ? mantissa.size() : point) - 1;
-    for (char ch : mantissa)
-        if (ch != '.') digits += ch;
-    // Leading zeros ("0.0015") move the first digit's exponent down; trailing
-    // zeros of an integer ("1500") are not significant.
-    const auto first = digits.find_first_not_of('0');
-    if (first == std::string::npos) {
-        digits = "0";
-        exp = 0;
-    } else {
-        digits.erase(0, first);
-        exp -= static_cast<int>(first);
-        digits.erase(digits.find_last_not_of('0') + 1);
-    }
-    // Laid out as a scientific or a fixed number with a decimal point: fixed while
-    // the decimal exponent is in -4..15.
-    std::string out = std::signbit(x) ? "-" : "";
-    if (exp < -4 || exp >= 16) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        out += 'e';
-        out += exp < 0 ? '-' : '+';
-        const std::string ex = std::to_string(exp < 0 ? -exp : exp);
-        out += (ex.size() < 2 ? "0" : "") + ex;
-    } else if (exp < 0) {
-        out += "0." + std::string(static_cast<std::size_t>(-exp - 1), '0') + digits;
-    } else {
-        const auto intDigits = static_cast<std::size_t>(exp + 1);
-        if (digits.size() <= intDigits) {
-            out += digits + std::string(intDigits - digits.size(), '0') + ".0";
-        } else {
-            out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
-        }
-    }
-    return out;
-}
-
 std::vector<int> keyCodes(std::string_view text) {
     std::vector<int> codes;
     scan(text, [&](const Piece& p) {
@@ -333,10 +132,10 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') return;
     std::string_view rest = line;
-    const std::string_view cmd = word(rest);
+    const std::string_view cmd = nextWord(rest);
 
     if (cmd == "click") {
-        d.click(control(d, rest));
+        d.click(namedControl(d, rest));
     } else if (cmd == "keys") {
         typeText(d, rest);
     } else if (cmd == "key") {
@@ -346,7 +145,7 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
             error("bad key code '" + std::string(rest) + "'");
         d.key(code);
     } else if (cmd == "fill" || cmd == "paste") {
-        window::TextBox& box = textBox(d, word(rest));
+        window::TextBox& box = textBox(d, nextWord(rest));
         d.click(box);
         if (!d.hasFocus(box)) return;
         d.selectAll(box);
@@ -368,15 +167,15 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
         if (codes.size() != 1 || codes[0] > 127) error("alt takes one character");
         d.alt(static_cast<char>(codes[0]));
     } else if (cmd == "move") {
-        const std::string_view name = word(rest);
-        const std::string_view xs = word(rest);
-        const std::string_view ys = word(rest);
+        const std::string_view name = nextWord(rest);
+        const std::string_view xs = nextWord(rest);
+        const std::string_view ys = nextWord(rest);
         if (!rest.empty() || ys.empty()) error("move takes NAME X Y");
         const float x = coordinate(xs), y = coordinate(ys);
-        d.move(control(d, name), x, y);
+        d.move(namedControl(d, name), x, y);
     } else if (cmd == "set") {
-        const std::string_view name = word(rest);
-        Control& c = control(d, name);
+        const std::string_view name = nextWord(rest);
+        Control& c = namedControl(d, name);
         if (c.kind != Kind::TextBox && c.kind != Kind::Label && c.kind != Kind::Form)
             error("'" + std::string(name) + "' has no Text or Caption");
         d.set(c, utf8Text(rest));
@@ -384,7 +183,7 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
         if (rest.empty()) error("shot takes a file name");
         d.shot(std::string(rest));
     } else if (cmd == "export") {
-        const std::string_view what = word(rest);
+        const std::string_view what = nextWord(rest);
         if (what == "data" || what == "plot") {
             if (rest.empty()) error("export " + std::string(what) + " takes a file name");
             if (what == "data") {
@@ -403,11 +202,7 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
             error("export takes data FILE, plot FILE or results");
         }
     } else if (cmd == "dump") {
-        if (rest.empty()) {
-            dumpAll(d, out);
-        } else {
-            while (!rest.empty()) dumpWord(d, word(rest), out);
-        }
+        dump(d, rest, out);
     } else {
         error("unknown command '" + std::string(cmd) + "'");
     }

@@ -42,17 +42,19 @@ std::string unescape(std::string_view s) {
     return out;
 }
 
-std::string defaultSite() {
-    if (const char* site = std::getenv("BALISTRA_WEB_SITE")) return site;
-    return BALISTRA_WEB_SITE;
-}
-
 }  // namespace
 
 int runWeb(std::istream& in) {
-    WebDriver driver(defaultSite());
+    // The site is named, never guessed: the web build's folder is another preset's.
+    const char* site = std::getenv("BALISTRA_WEB_SITE");
+    if (!site || !*site) {
+        std::cerr << "formscript: --web needs BALISTRA_WEB_SITE, the built site "
+                     "(the web preset's build-web/site)\n";
+        return 2;
+    }
+    WebDriver driver(site);
     if (!driver.ok()) {
-        std::cerr << "formscript: the page in " << defaultSite() << " did not open\n";
+        std::cerr << "formscript: the page in " << site << " did not open\n";
         return 1;
     }
     const int status = runScript(driver, in, std::cout, std::cerr);

@@ -2,7 +2,7 @@
 // browser's own input events: what formscript --web and the page's tests share.
 import { chromium } from "playwright-core";
 import { writeFile } from "node:fs/promises";
-import { serve } from "./serve.mjs";
+import { serve, testingFolder } from "./serve.mjs";
 
 export const CHROMIUM = process.env.BALISTRA_CHROMIUM || "/usr/bin/chromium";
 
@@ -66,11 +66,13 @@ function standInPicker() {
 }
 
 // Opens the site; every request outside its origin and every console error is kept
-// in `faults`. With `script` the page shows formscript its view (?formscript) and
-// has the stand-in file picker.
+// in `faults`. With `script` the page runs on the testing module, which gives
+// formscript its view (globalThis.balistraScript, see testing_core.mjs), and has the
+// stand-in file picker; without it, the page is served as it ships.
 export async function openPage(site, { viewport = { width: 1024, height: 600 }, deviceScaleFactor = 1,
                                        hasTouch = false, script = true } = {}) {
-  const { server, url } = await serve(site);
+  const { server, url } = await serve(site, 0, "127.0.0.1",
+                                      { testing: script ? testingFolder(site) : null });
   const origin = new URL(url).origin;
   const browser = await launchBrowser();
   const context = await browser.newContext({ viewport, deviceScaleFactor, hasTouch,
@@ -97,7 +99,7 @@ export async function openPage(site, { viewport = { width: 1024, height: 600 }, 
       faults.push(`request outside the page's origin: ${r.url()}`);
   });
   page.on("requestfailed", (r) => faults.push(`request failed: ${r.url()}`));
-  await page.goto(url + (script ? "?formscript" : ""));
+  await page.goto(url);
   await page.waitForSelector("html[data-ready='1']", { timeout: 30000 });
   await page.evaluate(() => document.fonts.ready);
   const close = async () => {

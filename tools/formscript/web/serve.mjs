@@ -3,12 +3,16 @@
 // file is compressed once and kept until it changes, as a static host serves its
 // files compressed ahead: a request never waits for the compressor.
 //
+// For the tests, `testing` names the folder of the page's testing module (the web
+// build's testing/, beside site/): the page's core.mjs is then testing_core.mjs, which
+// loads that module (core.wasm too is its), and everything else is the site's.
+//
 //   node serve.mjs SITE [PORT] [HOST]     (PORT 0: any free port; prints the address)
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
-import { extname, join, normalize, resolve, sep } from "node:path";
+import { dirname, extname, join, normalize, resolve, sep } from "node:path";
 import { gzipSync } from "node:zlib";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
 export const CSP =
   "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; object-src 'none'; " +
@@ -26,8 +30,27 @@ const TYPES = {
   ".txt": "text/plain; charset=utf-8",
 };
 
-export function serve(site, port = 0, host = "127.0.0.1") {
+const TESTING_CORE = join(dirname(fileURLToPath(import.meta.url)), "testing_core.mjs");
+
+// The web build's testing module for SITE: BALISTRA_WEB_TESTING, or testing/ beside it.
+export const testingFolder = (site) =>
+  process.env.BALISTRA_WEB_TESTING || join(resolve(site), "..", "testing");
+
+export function serve(site, port = 0, host = "127.0.0.1", { testing = null } = {}) {
   const root = resolve(site);
+  const testingRoot = testing && resolve(testing);
+  const inside = (folder, path) => {
+    const file = normalize(join(folder, path));
+    return file.startsWith(folder + sep) ? file : null;
+  };
+  const fileOf = (path) => {
+    if (testingRoot) {
+      if (path === "/core.mjs") return TESTING_CORE;
+      if (path === "/core.wasm") return join(testingRoot, "core.wasm");
+      if (path.startsWith("/testing/")) return inside(testingRoot, path.slice("/testing".length));
+    }
+    return inside(root, path);
+  };
   const compressed = new Map(); // file -> { mtimeMs, size, body }, as it was read
   const gzipped = (file, { mtimeMs, size }, body) => {
     const kept = compressed.get(file);
@@ -39,9 +62,9 @@ export function serve(site, port = 0, host = "127.0.0.1") {
   const server = createServer(async (req, res) => {
     let path = decodeURIComponent(new URL(req.url, "http://x").pathname);
     if (path.endsWith("/")) path += "index.html";
-    const file = normalize(join(root, path));
-    const type = TYPES[extname(file)];
-    if (!file.startsWith(root + sep) || !type || (req.method !== "GET" && req.method !== "HEAD")) {
+    const file = fileOf(path);
+    const type = file && TYPES[extname(file)];
+    if (!type || (req.method !== "GET" && req.method !== "HEAD")) {
       res.writeHead(404).end();
       return;
     }

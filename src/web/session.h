@@ -152,6 +152,8 @@ class Session : private Services {
     static io::WriteError writeErrorOf(std::string_view errorName);
     // What the browser's clipboard held when the user pasted through it.
     void setClipboard(std::string_view text) { setClipboardText(text); }
+    // The beeps the form has sounded since the page opened.
+    int beeps() const { return beeps_; }
 
   private:
     void showMessage(std::string_view title, std::string_view text) override;

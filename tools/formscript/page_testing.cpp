@@ -6,6 +6,7 @@
 // `bal_model_dump` prints the form behind the page as formscript's dump does (the
 // calculation state and the plot counts, which no element shows as data, and the
 // form's own texts and flags; beeps and messages are the page's own).
+// `bal_model_beeps` counts the beeps the form has sounded.
 // `bal_model_scale` is the plot's user scale, for a script's pointer moves.
 // `bal_script_set` is formscript's `set` (code writes a Text or Caption).
 // `bal_bench_trace` draws the trace of the last calculation again, over itself (the
@@ -47,6 +48,9 @@ EMSCRIPTEN_KEEPALIVE const char* bal_model_dump(const char* words) {
     }
     result() = out.str();
     return result().c_str();
+}
+EMSCRIPTEN_KEEPALIVE int bal_model_beeps() {
+    return window::web::pageSession().beeps();
 }
 EMSCRIPTEN_KEEPALIVE double bal_model_scale(int height) {
     const auto& s = window::web::pageSession().form().dibu;

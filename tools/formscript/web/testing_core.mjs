@@ -10,7 +10,7 @@
 //   set(NAME, T)   formscript's `set`: code writes a Text or Caption, then the page
 //                  brings itself in line as after any event
 //   clipboard(), setClipboard(T)   the form's clipboard
-//   beeps()        the beeps the page has been told to sound
+//   beeps()        the beeps the form has sounded
 //   trace()        the last calculation's trace drawn again (the benchmark's)
 //   saved()        resolves once no copy or save of the page is under way
 import createTestingCore from "./testing/core.mjs";
@@ -78,15 +78,6 @@ function install(core) {
       for (const p of owned) core._bal_free(p);
     }
   };
-  // The beeps each sync tells the page to sound, as the page counts them.
-  let beeps = 0;
-  const sync = core._bal_sync;
-  core._bal_sync = () => {
-    const p = sync();
-    const diff = JSON.parse(text(p));
-    if ("beeps" in diff) beeps = diff.beeps;
-    return p;
-  };
   // The page syncs with the form on any change of the selection.
   const inLine = () => document.dispatchEvent(new Event("selectionchange"));
   globalThis.balistraScript = {
@@ -102,7 +93,7 @@ function install(core) {
       call(core._bal_set_clipboard, t);
       inLine();
     },
-    beeps: () => beeps,
+    beeps: () => core._bal_model_beeps(),
     trace: () => core._bal_bench_trace(),
     saved: settled,
   };

@@ -9,6 +9,7 @@
 // around each place that matters): the same branches as the window's budget, at a
 // fraction of the points. Flights at full scale have a fuzz target of their own
 // (trace_fuzz.cpp) and the stories.
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -196,6 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<const window::TextBox*> results;
     for (const char* r : kResults) results.push_back(static_cast<window::TextBox*>(form.c.find(r)));
 
+    std::array<std::string, std::size(kResults)> before;  // the result boxes' texts
+
     Bytes b(data, size);
     std::ostringstream sink;
     for (int commands = 0; !b.done() && commands < 64; ++commands) {
@@ -260,8 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 line = b.next() % 2 ? "click Check1" : "click cmdborrar";
                 break;
         }
-        std::vector<std::string> before;
-        for (const window::TextBox* box : results) before.push_back(box->Text);
+        for (std::size_t i = 0; i < std::size(kResults); ++i) before[i] = results[i]->Text;
 
         const auto start = std::chrono::steady_clock::now();
         sink.str({});  // what a dump writes is not looked at

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "formscript/engine.h"
 #include "formscript/invariants.h"
 #include "formscript/model_driver.h"
@@ -118,11 +120,16 @@ const char* const kDumpWords[] = {"caption",  "focus",     "estado",   "plot",  
 const plot::TraceBudget kBudget{600, 520, 64};
 
 // The folder the saves write into, made once per run (the same few names are written
-// over and over) and removed with all it holds when the run ends.
+// over and over) and removed with all it holds when the run ends: in memory (/dev/shm)
+// where the system has such a folder, so that each save's flush to the disk costs
+// little and wears no disk, otherwise in the temporary folder.
 const std::filesystem::path& scratch() {
     static const std::filesystem::path folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "balistra-fuzz-XXXXXX").string();
+        std::error_code ignored;
+        std::filesystem::path base = "/dev/shm";
+        if (!std::filesystem::is_directory(base, ignored) || access(base.c_str(), W_OK | X_OK) != 0)
+            base = std::filesystem::temp_directory_path();
+        std::string pattern = (base / "balistra-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         std::filesystem::create_directory(std::filesystem::path(pattern) / "carpeta");
         return std::filesystem::path(pattern);

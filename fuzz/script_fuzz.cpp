@@ -5,9 +5,11 @@
 // command takes more than a second.
 //
 // The trace draws with a small point budget (every point of a flight of up to 0,8 s,
-// an even subset of 521 points beyond): the same branches as the window's budget, at a fraction of
-// the points. Flights at full scale have a fuzz target of their own (trace_fuzz.cpp)
-// and the stories.
+// an even subset of 521 points beyond, found with searches of 64 distinct times
+// around each place that matters): the same branches as the window's budget, at a
+// fraction of the points. Flights at full scale have a fuzz target of their own
+// (trace_fuzz.cpp) and the stories.
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "formscript/engine.h"
 #include "formscript/invariants.h"
@@ -110,15 +114,22 @@ const char* const kFiles[] = {
     "carpeta",   "no/datos.csv", "datos.csv/x.csv", ".datos.csv",  "carpeta/grafica.svg"};
 const char* const kDumpWords[] = {"caption",  "focus",     "estado",   "plot",        "beeps",
                                   "messages", "clipboard", "txtvuelo", "cmdcalcular", "lblmouse"};
-// A batch of the trace holds 512 steps: both branches still fill more than one.
-const plot::TraceBudget kBudget{600, 520};
+// A batch of the trace holds 512 steps: both branches still fill more than one. The
+// window's default flight (4370 steps) takes the subset: with the window's searches it
+// would look at more steps than it has, four to five times over.
+const plot::TraceBudget kBudget{600, 520, 64};
 
 // The folder the saves write into, made once per run (the same few names are written
-// over and over) and removed with all it holds when the run ends.
+// over and over) and removed with all it holds when the run ends: in memory (/dev/shm)
+// where the system has such a folder, so that each save's flush to the disk costs
+// little and wears no disk, otherwise in the temporary folder.
 const std::filesystem::path& scratch() {
     static const std::filesystem::path folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "balistra-fuzz-XXXXXX").string();
+        std::error_code ignored;
+        std::filesystem::path base = "/dev/shm";
+        if (!std::filesystem::is_directory(base, ignored) || access(base.c_str(), W_OK | X_OK) != 0)
+            base = std::filesystem::temp_directory_path();
+        std::string pattern = (base / "balistra-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         std::filesystem::create_directory(std::filesystem::path(pattern) / "carpeta");
         return std::filesystem::path(pattern);
@@ -169,22 +180,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     formscript::ModelDriver driver;
     window::Form1& form = driver.form();
     form.setTraceBudget(kBudget);
-    const std::string folder = scratch().string() + "/";
-    std::vector<std::string> names;
-    for (window::Control* c : form.c.all()) names.push_back(c->fullName());
-    for (const auto& d : form.c.decorations) names.push_back(d->fullName());
-    names.push_back("FORM1");
-    std::vector<std::string> inputs = {"txtrx0",
-                                       "txtry0",
-                                       "txtv0x",
-                                       "txtv0y",
-                                       "txtvinicial",
-                                       "txtangulo",
-                                       "txtsin",
-                                       "txtcos",
-                                       "txtaccelinicial(0)",
-                                       "txtaccelinicial(1)",
-                                       "txtkmh"};
+    static const std::string folder = scratch().string() + "/";
+    // Every form has the same controls: their names are read from the first one.
+    static const std::vector<std::string> names = [&] {
+        std::vector<std::string> all;
+        for (window::Control* c : form.c.all()) all.push_back(c->fullName());
+        for (const auto& d : form.c.decorations) all.push_back(d->fullName());
+        all.push_back("FORM1");
+        return all;
+    }();
+    static const std::vector<std::string> inputs = {"txtrx0",
+                                                    "txtry0",
+                                                    "txtv0x",
+                                                    "txtv0y",
+                                                    "txtvinicial",
+                                                    "txtangulo",
+                                                    "txtsin",
+                                                    "txtcos",
+                                                    "txtaccelinicial(0)",
+                                                    "txtaccelinicial(1)",
+                                                    "txtkmh"};
+
+    std::vector<const window::TextBox*> results;
+    for (const char* r : kResults) results.push_back(static_cast<window::TextBox*>(form.c.find(r)));
+
+    std::array<std::string, std::size(kResults)> before;  // the result boxes' texts
 
     Bytes b(data, size);
     std::ostringstream sink;
@@ -250,11 +270,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 line = b.next() % 2 ? "click Check1" : "click cmdborrar";
                 break;
         }
-        std::vector<std::string> before;
-        for (const char* r : kResults)
-            before.push_back(static_cast<window::TextBox*>(form.c.find(r))->Text);
+        for (std::size_t i = 0; i < std::size(kResults); ++i) before[i] = results[i]->Text;
 
         const auto start = std::chrono::steady_clock::now();
+        sink.str({});  // what a dump writes is not looked at
         try {
             formscript::runLine(driver, line, sink);
         } catch (const formscript::ScriptError& e) {
@@ -267,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A result box the command wrote (not the user typing into it) reads as a number.
         const window::Control* focus = form.focus();
         for (std::size_t i = 0; i < std::size(kResults); ++i) {
-            auto* box = static_cast<window::TextBox*>(form.c.find(kResults[i]));
+            const window::TextBox* box = results[i];
             if (box->Text == before[i] || box == focus) continue;
             if (numtext::read(box->Text).status != numtext::ReadStatus::Ok)
                 fail(std::string(kResults[i]) + " holds '" + box->Text + "', no number", line);

@@ -4,7 +4,11 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "controls/layout.h"
 
@@ -484,31 +488,54 @@ Controls::Controls() : FORM1(Kind::Form, "FORM1") {
         b->partner = a;
     }
 
-    // The fixed labels and the lines, under the names the layout gives them.
-    for (const layout::Item& item : layout::items()) {
-        if (item.kind == Kind::Line) {
+    // The fixed labels and the lines, under the names the layout gives them: every line,
+    // and each label whose name no control (nor an earlier decoration) has, a label no
+    // handler writes, showing its caption from the layout. Every Controls is made from
+    // the same tables, so which items these are is worked out once.
+    static const std::vector<bool> decorationItems = [this] {
+        std::set<std::string, std::less<>> names;
+        for (const Control* c : all_) names.insert(c->fullName());
+        std::vector<bool> made;
+        for (const layout::Item& item : layout::items())
+            made.push_back((item.kind == Kind::Line || item.kind == Kind::Label) &&
+                           (names.insert(item.fullName()).second || item.kind == Kind::Line));
+        return made;
+    }();
+    const auto& items = layout::items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const layout::Item& item = items[i];
+        if (!decorationItems[i]) continue;
+        if (item.kind == Kind::Line)
             decorations.push_back(std::make_unique<Decoration>(item.kind, item.name, item.index));
-        } else if (item.kind == Kind::Label && !find(item.fullName())) {
-            // A label no handler writes, showing its caption from the layout.
+        else
             decorations.push_back(
                 std::make_unique<Label>(item.name, std::string(item.caption), item.index));
-        }
     }
 }
 
 Control* Controls::find(std::string_view fullName) {
     if (fullName == FORM1.name) return &FORM1;
-    // Only a control whose plain name matches spells its full name out, so that a
-    // look-up builds no string for the hundred others.
-    const std::string_view name = fullName.substr(0, fullName.find('('));
-    const auto matches = [&](const Control& c) {
-        return c.name == name && c.fullName() == fullName;
+    // The full names in a sorted table, each with its place in all() and then among the
+    // decorations (the first of equal names first): the same for every Controls, so
+    // made once, from the first one asked.
+    struct Place {
+        std::string name;
+        std::size_t index;
     };
-    for (Control* c : all_)
-        if (matches(*c)) return c;
-    for (const auto& d : decorations)
-        if (matches(*d)) return d.get();
-    return nullptr;
+    static const std::vector<Place> table = [this] {
+        std::vector<Place> t;
+        for (const Control* c : all_) t.push_back({c->fullName(), t.size()});
+        for (const auto& d : decorations) t.push_back({d->fullName(), t.size()});
+        std::stable_sort(t.begin(), t.end(),
+                         [](const Place& a, const Place& b) { return a.name < b.name; });
+        return t;
+    }();
+    assert(table.size() == all_.size() + decorations.size());
+    const auto it =
+        std::lower_bound(table.begin(), table.end(), fullName,
+                         [](const Place& p, std::string_view name) { return p.name < name; });
+    if (it == table.end() || it->name != fullName) return nullptr;
+    return it->index < all_.size() ? all_[it->index] : decorations[it->index - all_.size()].get();
 }
 
 void Controls::setValue(OptionButton& button, bool value) {

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cerrno>
@@ -232,7 +234,6 @@ std::string reasonText(WriteError error, bool damaged) {
 AtomicFile::AtomicFile(std::string target, const FileOps& ops)
     : ops_(ops), target_(std::move(target)) {
     open();
-    if (ok()) buffer_.reserve(kBufferSize);
 }
 
 void AtomicFile::open() {
@@ -391,6 +392,12 @@ bool AtomicFile::write(std::string_view bytes) {
     while (!bytes.empty()) {
         const std::size_t room = kBufferSize - buffer_.size();
         const std::size_t take = bytes.size() < room ? bytes.size() : room;
+        // The buffer grows with what is written, doubling up to its full size, so a
+        // short file asks for no more memory than it holds (a megabyte for each small
+        // save was a fresh mapping of memory under the sanitizers).
+        if (buffer_.size() + take > buffer_.capacity())
+            buffer_.reserve(
+                std::min(kBufferSize, std::max(buffer_.size() + take, 2 * buffer_.capacity())));
         buffer_.append(bytes.substr(0, take));
         bytes.remove_prefix(take);
         if (buffer_.size() == kBufferSize && !flush()) return false;

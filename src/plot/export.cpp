@@ -1,5 +1,6 @@
 #include "plot/export.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -235,7 +236,10 @@ bool writeTraceCsv(std::span<const window::ValueRow> header, const TraceRecord& 
     const bool spanish = form == CsvForm::Spanish;
     const char separator = spanish ? ';' : ',';
     std::string out = "\xEF\xBB\xBF";
-    out.reserve(std::size_t{1} << 21);
+    // Room for a chunk and the line that crosses it, or for the whole file where it is
+    // shorter (a line holds at most four numbers and ten more characters).
+    out.reserve(std::min<std::uint64_t>(std::size_t{1} << 21,
+                                        4096 + total * (4 * numtext::kMaxTextLength + 10)));
     for (const window::ValueRow& row : header) {
         appendField(out, row.label, separator);
         out += separator;

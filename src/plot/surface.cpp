@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "report/checked.h"
 
@@ -40,11 +41,38 @@ std::uint32_t imageColor(std::int32_t color) {
     return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
+constexpr std::size_t kImagePixels = std::size_t{Surface::kImageWidth} * Surface::kImageHeight;
+
+// An image all background, copied (one block copy) wherever a blank image is wanted.
+const std::vector<std::uint32_t>& blankImage() {
+    static const std::vector<std::uint32_t> blank(kImagePixels, Surface::kBackground);
+    return blank;
+}
+
+// The image of the last surface that went away in this thread, for the next one to
+// take: a fresh image is a fresh mapping of memory under the sanitizers, each of its
+// pages faulted in when first written, which cost more than a short flight's drawing.
+std::vector<std::uint32_t>& spareImage() {
+    thread_local std::vector<std::uint32_t> spare;
+    return spare;
+}
+
 }  // namespace
 
 Surface::Surface()
     : columnsPerUnit_(pixelsPerUnit(kInitialWidth, kImageWidth)),
       rowsPerUnit_(pixelsPerUnit(kInitialHeight, kImageHeight)) {}
+
+Surface::~Surface() {
+    std::vector<std::uint32_t>& spare = spareImage();
+    if (image_.capacity() >= kImagePixels && spare.capacity() < kImagePixels) spare.swap(image_);
+}
+
+void Surface::makeBlankImage() const {
+    std::vector<std::uint32_t>& spare = spareImage();
+    if (spare.capacity() >= kImagePixels) image_.swap(spare);
+    image_ = blankImage();
+}
 
 void Surface::setScaleWidth(double width) {
     scaleWidth_ = extent(width);
@@ -59,7 +87,7 @@ void Surface::Cls() {
     points_ = 0;
     red_ = 0;
     if (!blank_) {
-        std::fill(image_.begin(), image_.end(), kBackground);
+        image_ = blankImage();
         std::fill(device_.begin(), device_.end(), kBackground);
         blank_ = true;
     }

@@ -19,6 +19,13 @@ struct Point {
 class Surface {
   public:
     Surface();
+    // A surface that goes away hands its image on to the next one made in the same
+    // thread, so that a form made after another one draws into memory already mapped.
+    ~Surface();
+    Surface(const Surface&) = default;
+    Surface(Surface&&) = default;
+    Surface& operator=(const Surface&) = default;
+    Surface& operator=(Surface&&) = default;
 
     // The scale of the box before the first plot set-up, exact single-precision values.
     static constexpr float kInitialWidth = 48.74995803833008f;
@@ -111,8 +118,9 @@ class Surface {
   private:
     // The image, all background, where it was not made yet.
     void makeImage() const {
-        if (image_.empty()) image_.assign(std::size_t{kImageWidth} * kImageHeight, kBackground);
+        if (image_.empty()) makeBlankImage();
     }
+    void makeBlankImage() const;
     // The pixel of a point, row * kImageWidth + column, or -1 outside.
     std::ptrdiff_t pixelOf(float x, float y) const;
     // A point inside, at logical pixel coordinates cx, cy, into the device raster.

@@ -14,6 +14,7 @@ void traceSteps(const TraceFactors& factors, double pasos, TraceSink& sink,
                 const TraceBudget& budget) {
     assert(budget.subsetIntervals >= 1 &&
            static_cast<double>(budget.subsetIntervals) < budget.exactPoints);
+    assert(budget.searchTimes >= 1 && budget.searchTimes <= kSearchTimes);
     if (!(pasos >= 0)) return;
     // A pasos beyond the double range (never made by the set-up) counts as the
     // largest double: the trace then fails where t leaves the single range.
@@ -21,7 +22,7 @@ void traceSteps(const TraceFactors& factors, double pasos, TraceSink& sink,
     if (last + 1 <= budget.exactPoints) {
         kernel::traceAll(factors, last, sink);
     } else {
-        subset::traceSubset(factors, last, budget.subsetIntervals, sink);
+        subset::traceSubset(factors, last, budget, sink);
     }
 }
 

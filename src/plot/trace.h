@@ -55,14 +55,22 @@ inline constexpr std::uint64_t kMaxSubsetPoints = kSubsetIntervals + 3;
 inline constexpr std::uint64_t kMaxTracePoints =
     std::max(static_cast<std::uint64_t>(kMaxExactPoints), kMaxSubsetPoints);
 
+// How many distinct times the searches of a long trace look at around each place
+// where its failure or its outermost red points can lie (trace_subset.cpp says why
+// this many).
+inline constexpr int kSearchTimes = 1 << 13;
+
 // How many points a trace draws: every one while there are at most `exactPoints`, an
 // even subset of `subsetIntervals` + 1 of them (with its first and last red points)
-// beyond. The window always traces with the defaults above; a smaller budget takes the
-// same branches with fewer points (the script fuzzer's). 1 <= subsetIntervals <
-// exactPoints.
+// beyond, found by searches of `searchTimes` distinct times around each place where
+// they can lie. The window always traces with the defaults above; a smaller budget
+// takes the same branches with fewer points (the script fuzzer's), and with a smaller
+// search it may miss red points scattered by rounding near the apex of a long flight.
+// 1 <= subsetIntervals < exactPoints, 1 <= searchTimes <= kSearchTimes.
 struct TraceBudget {
     double exactPoints = kMaxExactPoints;
     std::uint64_t subsetIntervals = kSubsetIntervals;
+    int searchTimes = kSearchTimes;
 };
 
 // Traces n = 0, 1, 2, ... while n <= pasos. A negative pasos (or NaN) draws nothing.

@@ -75,21 +75,22 @@ struct Direction {
     bool more(double n) const { return forward ? n < last : n > 0; }
 };
 
-// How many distinct times a search looks at beyond the last red point it found.
-// Near the apex the red test is no clean cut: t2, rounded to single precision,
-// moves y by up to |ry2| t² 2^-24, which for long flights is more than the 0.01 m
-// of the band, so red points come scattered over the times where the parabola lies
-// within that of the threshold. Where the threshold touches the apex that stretch
-// is widest: |t - tv| < sqrt(2^-23) t, at most 5800 distinct singles on each side
-// (its width scales with the time's own resolution). A search starting anywhere
-// inside it therefore sees every red point within 2 x 5800 times; this is more.
-constexpr int kScan = 1 << 14;
-// How many distinct times the searches for red points look at on each side of the
-// vertex and before the end of the trace: beyond the 5800 of that stretch.
-constexpr int kLook = 1 << 13;
+// The budget's searchTimes (kSearchTimes for the window) sets how far the searches
+// look: kLook = searchTimes distinct times on each side of the vertex and before the
+// end of the trace, kScan = 2 searchTimes beyond the last red point a scan found.
+//
+// Why the window's are enough: near the apex the red test is no clean cut: t2, rounded to single
+// precision, moves y by up to |ry2| t² 2^-24, which for long flights is more than the 0.01 m of the
+// band, so red points come scattered over the times where the parabola lies within that of the
+// threshold. Where the threshold touches the apex that stretch is widest: |t - tv| < sqrt(2^-23) t,
+// at most 5800 distinct singles on each side (its width scales with the time's own resolution). A
+// search starting anywhere inside it therefore sees every red point within 2 x 5800 times: kScan =
+// 2^14 is more, and kLook = 2^13 reaches beyond the 5800 of that stretch.
+static_assert(kSearchTimes == 1 << 13);
 
 // What the searches of a long trace have found so far.
 struct Findings {
+    int times;                               // kLook: distinct times a search looks at
     double fail = kNone;                     // the smallest failing step
     double minRed = kNone, maxRed = -kNone;  // the outermost red steps
 
@@ -112,7 +113,7 @@ struct Findings {
     void lookFrom(const TraceFactors& f, double from, Direction way) {
         if (!look(f, from)) return;
         double n = way.align(from);
-        for (int k = 0; k < kLook && way.more(n); ++k) {
+        for (int k = 0; k < times && way.more(n); ++k) {
             n = way.next(n);
             if (!look(f, n)) return;
         }
@@ -148,9 +149,10 @@ double bisect(const TraceFactors& f, double lo, double hi, bool redAtHi, Finding
 // row are not red; returns the outermost red step met (the first step of its time
 // going back, the last going on).
 double scan(const TraceFactors& f, double red, Direction way, Findings& found) {
+    const int limit = 2 * found.times;  // kScan
     red = way.align(red);
     double n = red;
-    for (int misses = 0; way.more(n) && misses < kScan;) {
+    for (int misses = 0; way.more(n) && misses < limit;) {
         n = way.next(n);
         const TracePoint p = pointAt(f, n);
         if (!p.ok) {
@@ -254,14 +256,14 @@ void drawSubset(const TraceFactors& f, double last, std::uint64_t intervals,
 
 }  // namespace
 
-void traceSubset(const TraceFactors& f, double last, std::uint64_t intervals, TraceSink& sink) {
+void traceSubset(const TraceFactors& f, double last, const TraceBudget& budget, TraceSink& sink) {
     // Where the subset may pass between the points that matter: both ends (the
     // extremes of a coordinate without a vertex inside the trace), and the vertex of
     // y (the apex) and of x, each with the distinct times around it where rounding
     // scatters the red test. Every point there that the full trace would fail at, or
     // draw red, is met.
     const Direction back{false, last}, onward{true, last};
-    Findings found;
+    Findings found{budget.searchTimes};
     found.lookFrom(f, 0, onward);
     found.lookFrom(f, last, back);
     if (const double apex = vertexStep(f.ry1, f.ry2, last); apex >= 0) {
@@ -300,7 +302,7 @@ void traceSubset(const TraceFactors& f, double last, std::uint64_t intervals, Tr
 
     // One pass over the subset. It raises the failure of a subset step itself; a
     // failing step found above ends it there.
-    drawSubset(f, last, intervals, reds, redCount, found.fail, sink);
+    drawSubset(f, last, budget.subsetIntervals, reds, redCount, found.fail, sink);
     if (found.fail != kNone) raiseAt(f, found.fail);
 }
 

@@ -7,8 +7,8 @@
 
 namespace plot::subset {
 
-// Draws the subset of `intervals` + 1 steps of the steps 0 to last (last >= intervals),
-// with the first and last red steps; fails where the full trace would.
-void traceSubset(const TraceFactors& f, double last, std::uint64_t intervals, TraceSink& sink);
+// Draws the subset of the budget's intervals + 1 steps of the steps 0 to last (last >=
+// intervals), with the first and last red steps; fails where the full trace would.
+void traceSubset(const TraceFactors& f, double last, const TraceBudget& budget, TraceSink& sink);
 
 }  // namespace plot::subset

@@ -417,8 +417,19 @@ TEST(TraceLong, FindsAOnePointApexBetweenSubsetSteps) {
 // A smaller point budget (the script fuzzer's) takes the same two branches with fewer
 // points: every point up to its exact count, one more step and it draws its even subset
 // with the true first and last red points; a failure of the full trace is met as well.
-TEST(TraceLong, ASmallBudgetTakesTheSameBranches) {
-    const plot::TraceBudget budget{3000, 2000};
+// Also with searches of a few distinct times where rounding scatters no red point.
+class TraceSmallBudget : public testing::TestWithParam<plot::TraceBudget> {};
+
+INSTANTIATE_TEST_SUITE_P(Budgets, TraceSmallBudget,
+                         testing::Values(plot::TraceBudget{3000, 2000},
+                                         plot::TraceBudget{3000, 2000, 64},
+                                         plot::TraceBudget{3000, 2000, 1}),
+                         [](const testing::TestParamInfo<plot::TraceBudget>& info) {
+                             return "Searches" + std::to_string(info.param.searchTimes);
+                         });
+
+TEST_P(TraceSmallBudget, TakesTheSameBranches) {
+    const plot::TraceBudget budget = GetParam();
     const TraceFactors f = throwOf(3999.0 / 750, 9.8, 3);
     {
         CheckingSink sink(f);

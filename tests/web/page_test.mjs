@@ -3,7 +3,7 @@
 // the built site.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, readdir, readFile, rm } from "node:fs/promises";
+import { cp, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -807,6 +807,38 @@ test("offline, a reload shows the window from the worker's cache and calculates"
     assert.deepEqual(faults, []);
   } finally {
     await o.close();
+  }
+});
+
+test("a new build's worker replaces the cached site and drops the old cache", async () => {
+  const copy = await mkdtemp(join(tmpdir(), "balistra-site-"));
+  await cp(site, copy, { recursive: true });
+  const o = await openPage(copy, { script: false });
+  try {
+    const { page, faults } = o;
+    const cacheNames = () =>
+      page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith("balistra-")));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const [old] = await cacheNames();
+    // The next build: a file changed, so the worker has a new cache name.
+    const worker = await readFile(join(copy, "sw.js"), "utf8");
+    await writeFile(join(copy, "sw.js"), worker.replace(JSON.stringify(old), '"balistra-next"'));
+    const style = await readFile(join(copy, "style.css"), "utf8");
+    await writeFile(join(copy, "style.css"), `${style}\n/* next */\n`);
+    await page.reload();
+    await page.waitForSelector("html[data-ready='1']");
+    // The new worker installs beside the page, then takes over and drops the old cache.
+    for (let i = 0; i < 200 && (await cacheNames()).join() !== "balistra-next"; ++i)
+      await new Promise((done) => setTimeout(done, 100));
+    assert.deepEqual(await cacheNames(), ["balistra-next"]);
+    await page.context().setOffline(true);
+    await page.reload();
+    await page.waitForSelector("html[data-ready='1']");
+    assert.match(await page.evaluate(async () => (await fetch("style.css")).text()), /\/\* next \*\/\n$/);
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+    await rm(copy, { recursive: true, force: true });
   }
 });
 

@@ -15,7 +15,7 @@ PACKAGES=(
     qt6-base-dev libgl-dev
     xvfb xauth fonts-liberation2
     desktop-file-utils appstream dpkg-dev
-    emscripten nodejs chromium python3-fonttools python3-brotli
+    emscripten nodejs chromium python3-fonttools python3-brotli librsvg2-bin
 )
 
 ensure_packages() {
@@ -49,10 +49,12 @@ build() {
 }
 
 # The page's test driver (tools/formscript/web): playwright-core as its lockfile
-# pins it, told to use Debian's Chromium and never to download a browser.
+# pins it, told to use Debian's Chromium and never to download a browser, and
+# axe-core, the accessibility audit the page's tests inject.
 ensure_node_modules() {
     local dir="$ROOT/tools/formscript/web"
-    [ -f "$dir/node_modules/playwright-core/package.json" ] && return 0
+    [ -f "$dir/node_modules/playwright-core/package.json" ] &&
+        [ -f "$dir/node_modules/axe-core/axe.min.js" ] && return 0
     echo "Installing the page's test driver (npm ci in tools/formscript/web)"
     (cd "$dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 \
         npm ci --no-audit --no-fund --loglevel=error)

@@ -33,3 +33,6 @@ matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener?.("c
 listenForInput();
 listenForMenu();
 document.documentElement.dataset.ready = "1";
+// The site's files kept for the next visit, with or without a network (sw.js), once
+// the window is ready, so that the first visit loads nothing else meanwhile.
+navigator.serviceWorker?.register("sw.js").catch(() => {});

@@ -3,8 +3,8 @@
 // other than by a key, the clipboard's events, presses, clicks, pointer moves and the
 // focus moved by something other than the form.
 import { form, KEY_LEFT } from "./core.js";
-import { act, dialog, entryOf, focusedEntry, frameEl, handBack, menuEl, page, plotArea, plotCanvas,
-         refresh, entries, showSelection, windowEl } from "./view.js";
+import { act, dialog, entryOf, focusedEntry, frameEl, handBack, layoutTable, menuEl, page, plotArea,
+         plotCanvas, refresh, entries, showSelection, windowEl } from "./view.js";
 import { menuKey, openMenuOverPlot } from "./menu.js";
 import { run } from "./saves.js";
 
@@ -13,8 +13,27 @@ export function setKeyCommands(list) {
   commands = list;
 }
 
+// Ctrl with these letters (and no other modifier) is the browser's: find (F, G), the
+// address bar (L, K, E), print (P), reload (R), tabs and windows (T, W, N), bookmarks,
+// history, downloads, open, save and the page's source (D, H, J, O, S, U). The desktop
+// hands them to the focused box as control codes, where the boxes' filters refuse
+// them; the page leaves them to the browser without telling the form (README).
+const BROWSER_CTRL_LETTERS = new Set("DEFGHJKLNOPRSTUW");
+// Alt with a letter that is no access key of the window opens the browser's menus
+// (Alt+D, Alt+F, Alt+E); the window's access keys, from the layout table, stay its own.
+let accessLetters = null;
+const isAccessLetter = (letter) => (accessLetters ??= new Set(layoutTable().items
+  .filter((item) => item.accessKey !== undefined)
+  .map((item) => item.caption[item.accessKey].toUpperCase()))).has(letter);
+const browsersChord = (e) => {
+  if (e.metaKey || e.shiftKey || e.ctrlKey === e.altKey || !/^Key[A-Z]$/.test(e.code)) return false;
+  const letter = e.code.slice(3);
+  return e.ctrlKey ? BROWSER_CTRL_LETTERS.has(letter) : !isAccessLetter(letter);
+};
+
 function onKeyDown(e) {
   if (dialog.open) return; // the message takes its own keys
+  if (browsersChord(e)) return;
   if (!menuEl.hidden) {
     menuKey(e); // the open menu takes every key
     return;

@@ -76,8 +76,9 @@ function element(item, children) {
         item.align !== "left" ? item.align : null, item.border ? "readout" : null,
         item.font !== "default" ? `font-${item.font}` : null];
       const caption = s.change.caption ?? item.caption;
-      return `<div${attributes([cls(...classes), ...own, label,
-        ["aria-live", item.border ? "polite" : null]])}>${escape(caption)}</div>`;
+      // No live region: a readout changes on every move of the pointer (the page
+      // announces a calculation's results once, in its own status region).
+      return `<div${attributes([cls(...classes), ...own, label])}>${escape(caption)}</div>`;
     }
     case "textbox":
       place(selector, item, true);
@@ -109,7 +110,7 @@ function element(item, children) {
       place(selector, item, true);
       return `<div${attributes([cls("plotbox"), ...own])}><canvas${attributes([
         ["width", layout.plotArea.width], ["height", layout.plotArea.height], ["role", "img"],
-        ["data-name", item.name], label,
+        ["data-name", item.name], label, ["aria-describedby", "plot-description"],
         tabIndex, ["aria-disabled", s.ariaDisabled]])}></canvas></div>`;
     default:
       return "";
@@ -135,7 +136,7 @@ function put(from, to) {
 }
 const caption = escape(state.caption);
 put("<title>Balistra</title>", `<title>${caption}</title>`);
-put('<span id="caption">Balistra</span>', `<span id="caption">${caption}</span>`);
+put('<h1 id="caption">Balistra</h1>', `<h1 id="caption">${caption}</h1>`);
 put('<div id="frame" role="application"', '<div id="frame" inert role="application"');
 put('<div id="window" role="group"></div>', `<div id="window" role="group">\n${elements}\n</div>`);
 writeFileSync(join(site, "index.html"), page);

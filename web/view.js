@@ -112,6 +112,7 @@ function show(diff, picture) {
       showSelection(entry);
     }
   }
+  if (RESULTS.some(([name]) => "text" in (diff.controls?.[name] ?? {}))) tellResults();
   if ("focus" in diff) page.focusName = diff.focus;
   const wanted = entries.get(page.focusName)?.input;
   if (wanted && document.activeElement !== wanted && !dialog.open && menuEl.hidden) {
@@ -127,6 +128,29 @@ function show(diff, picture) {
     page.beeps = diff.beeps;
   }
   if ("clipboard" in diff) page.clipboard = diff.clipboard;
+}
+
+// --- The results, for assistive technology ------------------------------------------
+
+// The results a calculation writes, each with its unit, as the status region announces
+// them (once for each calculation: the pointer's readout is never announced), and the
+// plot's description, its reach and greatest height.
+const RESULTS = [["txtvuelo", "s"], ["txtalcance", "m"], ["txtaltura", "m"], ["txtmodulo", "m/s"]];
+const announceEl = document.getElementById("announce");
+const plotDescriptionEl = document.getElementById("plot-description");
+const NO_TRAJECTORY = plotDescriptionEl.textContent;
+
+function tellResults() {
+  const said = RESULTS.map(([name, unit]) => {
+    const entry = entries.get(name);
+    return entry.shownText ? `${entry.input.getAttribute("aria-label")}: ${entry.shownText} ${unit}` : "";
+  });
+  const [time, reach, height] = said;
+  plotDescriptionEl.textContent = reach && height
+    ? `Trayectoria del proyectil. ${reach}. ${height}.` : NO_TRAJECTORY;
+  // Cleared boxes say nothing; the same results again are announced again.
+  announceEl.textContent = "";
+  if (time) announceEl.textContent = `${said.filter(Boolean).join(". ")}.`;
 }
 
 export function refresh() {
@@ -247,6 +271,8 @@ export function fit() {
   const before = page.scale;
   page.scale = Math.min(1, room / width);
   frameEl.style.transform = page.scale < 1 ? `scale(${page.scale})` : "";
+  // The focus ring stays 2 px wide on the screen (style.css).
+  frameEl.style.setProperty("--ring", `${2 / page.scale}px`);
   stage.style.width = `${Math.ceil(width * page.scale)}px`;
   stage.style.height = `${Math.ceil(height * page.scale)}px`;
   if (page.scale !== before && core) paintPlot();

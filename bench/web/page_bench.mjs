@@ -199,13 +199,42 @@ for (let i = 0; i < 9; ++i) {
   pageLoads.push(await drawnAt("index.html"));
   refLoads.push(await drawnAt("reference.html"));
 }
+// A repeat visit: the page served by its service worker (sw.js), which kept the site's
+// files on the first visit; each load a navigation in the same browser context.
+async function repeatLoads(count) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 600 } });
+  await context.addInitScript(drawnProbe);
+  const page = await context.newPage();
+  page.on("pageerror", (e) => loadFaults.push(`repeat visit: ${e.message}`));
+  await page.goto(url + "index.html");
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const times = [];
+  for (let i = 0; i < count; ++i) {
+    await page.goto(url + "index.html");
+    if (!(await page.evaluate(() => !!navigator.serviceWorker.controller)))
+      loadFaults.push("repeat visit: not served by the worker");
+    times.push(await page.evaluate(() => new Promise((done) => {
+      const look = () => {
+        const m = performance.getEntriesByName("bench:window-drawn")[0];
+        if (m) done(m.startTime);
+        else setTimeout(look, 5);
+      };
+      look();
+    })));
+  }
+  await context.close();
+  return times;
+}
+const repeat = await repeatLoads(9);
 await browser.close();
 await new Promise((done) => server.close(done));
 rmSync(both, { recursive: true, force: true });
-const pageMs = median(pageLoads), refMs = median(refLoads);
+const pageMs = median(pageLoads), refMs = median(refLoads), repeatMs = median(repeat);
 console.log(`navigation to window drawn: ${pageMs.toFixed(1)} ms / static page of the same ` +
   `${reference.positioned} positioned elements ${refMs.toFixed(1)} ms = ` +
   `${(pageMs / refMs).toFixed(2)}x (goal <= 1.5x) [medians of ${pageLoads.length} loads]`);
+console.log(`repeat visit, served by the service worker: ${repeatMs.toFixed(1)} ms / static page ` +
+  `${refMs.toFixed(1)} ms = ${(repeatMs / refMs).toFixed(2)}x (goal <= 1.2x) [median of ${repeat.length} loads]`);
 faults.push(...loadFaults);
 console.log(`faults: ${faults.length ? faults.join("; ") : "none"}`);
 console.log(`load average at the end: ${load()}`);

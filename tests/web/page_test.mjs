@@ -3,13 +3,17 @@
 // the built site.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, readdir, readFile, rm } from "node:fs/promises";
+import { cp, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
+import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launchBrowser, openPage, PageWindow } from "../../tools/formscript/web/browser.mjs";
 import { serve } from "../../tools/formscript/web/serve.mjs";
 
 const site = process.env.BALISTRA_WEB_SITE;
+// axe-core, the accessibility audit, from the test driver's node_modules.
+const axeSource = () => readFile(createRequire(new URL("../../tools/formscript/web/package.json",
+  import.meta.url)).resolve("axe-core/axe.min.js"), "utf8");
 const monkeyEvents = Number(process.env.BALISTRA_MONKEY_EVENTS || 400);
 
 const value = (page, name) =>
@@ -60,7 +64,8 @@ test("the page keeps to its origin and its policy, and logs no error", async () 
     const meta = await page.evaluate(
       () => document.querySelector("meta[http-equiv='Content-Security-Policy']").content);
     assert.equal(meta, "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; " +
-                       "object-src 'none'; base-uri 'none'; form-action 'none'");
+                       "object-src 'none'; base-uri 'none'; form-action 'none'; " +
+                       "worker-src 'self'; manifest-src 'self'");
     assert.equal(await page.evaluate(() => document.querySelectorAll("script:not([src])").length), 0);
     // A session of work: typing, a calculation, the pointer over the plot, a failure.
     await page.keyboard.type("12");
@@ -627,6 +632,241 @@ test(`a seeded monkey of ${monkeyEvents} real events keeps the page in line with
     await page.keyboard.press("Backspace");
     assert.equal((await value(page, "txtkmh")).length, (1 << 20) - 1);
     await inLine("paste");
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+// --- Focus, the audits, offline, and the browser's keys ---------------------------------
+
+// The pixels of an element and a margin of 4 px around it (the caret hidden).
+const shot = async (page, selector) => {
+  const r = await page.locator(selector).boundingBox();
+  return page.screenshot({ clip: { x: r.x - 4, y: r.y - 4, width: r.width + 8, height: r.height + 8 } });
+};
+
+for (const width of [1024, 360]) {
+  test(`an empty box and the plot show that they hold the focus, ${width} px wide`, async () => {
+    const o = await openPage(site, { viewport: { width, height: 700 } });
+    try {
+      const { page, faults } = o;
+      const win = new PageWindow(page);
+      // The km/h box, emptied; the focus on it, then on the button beside it.
+      const box = "[data-name='txtkmh']";
+      await win.click("txtkmh");
+      await win.selectAll();
+      await page.keyboard.press("Delete");
+      assert.equal(await value(page, "txtkmh"), "");
+      const ring = (selector) => page.evaluate((s) => {
+        const style = getComputedStyle(document.querySelector(s));
+        return style.outlineStyle === "none" ? 0 : parseFloat(style.outlineWidth);
+      }, selector);
+      for (const [selector, name, away] of [[box, "txtkmh", "cmdigual"],
+                                            ["[data-name='Dibu'] canvas", "Dibu", "cmdigual"]]) {
+        await page.locator(selector).focus();
+        assert.equal(await focused(page), name);
+        const withFocus = await shot(page, selector);
+        assert.ok(await ring(selector) >= 2, `${name} has a ring`);
+        await page.locator(`[data-name='${away}']`).focus();
+        assert.equal(await focused(page), away);
+        assert.equal(await ring(selector), 0, `${name} without the focus has none`);
+        assert.notDeepEqual(await shot(page, selector), withFocus, `${name} looks focused`);
+      }
+      // The plot's ring is drawn over its picture, 2 px on the screen however the window is
+      // scaled: the canvas's own pixels change.
+      const canvas = "[data-name='Dibu'] canvas";
+      const inside = async () => {
+        const r = await page.locator(canvas).boundingBox();
+        return page.screenshot({ clip: { x: r.x, y: r.y, width: 4, height: r.height } });
+      };
+      const without = await inside();
+      await page.locator(canvas).focus();
+      assert.notDeepEqual(await inside(), without);
+      assert.deepEqual(faults, []);
+    } finally {
+      await o.close();
+    }
+  });
+}
+
+test("landmark, heading, results announced once, the plot described; axe-core finds nothing", async () => {
+  const o = await openPage(site);
+  try {
+    const { page, faults } = o;
+    // The page's policy refuses a script written in: axe goes in through the debugger.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Runtime.evaluate", { expression: await axeSource() });
+    const audit = async (state) => {
+      const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+      assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`), [],
+                       `axe-core, ${state}`);
+    };
+    assert.equal(await page.locator("main").count(), 1);
+    assert.equal(await page.locator("h1").textContent(), await page.title());
+    const status = page.locator("[role='status'][aria-live='polite']");
+    assert.equal(await status.count(), 1);
+    assert.equal(await page.locator("#window [aria-live]").count(), 0, "the readout is no live region");
+    const description = async () => page.evaluate(() => {
+      const c = document.querySelector("[data-name='Dibu'] canvas");
+      return document.getElementById(c.getAttribute("aria-describedby")).textContent;
+    });
+    assert.doesNotMatch(await description(), /Alcance/);
+    await audit("before a calculation");
+
+    // The results are announced once for each calculation; the pointer's readout never.
+    const said = [];
+    await page.exposeFunction("balistraHeard", (text) => said.push(text));
+    await page.evaluate(() => new MutationObserver(() => {
+      const t = document.querySelector("[role='status']").textContent;
+      if (t) balistraHeard(t);
+    }).observe(document.querySelector("[role='status']"), { childList: true, characterData: true, subtree: true }));
+    await page.keyboard.press("Alt+KeyC");
+    const plot = await page.locator("[data-name='Dibu'] canvas").boundingBox();
+    for (let i = 0; i < 5; ++i) await page.mouse.move(plot.x + 20 + 30 * i, plot.y + 40);
+    await page.evaluate(() => new Promise((done) => setTimeout(done, 50)));
+    assert.deepEqual(said, [`Tiempo de vuelo en segundos: ${await value(page, "txtvuelo")} s. ` +
+      `Alcance: ${await value(page, "txtalcance")} m. Altura máxima: ${await value(page, "txtaltura")} m. ` +
+      `Velocidad en el impacto: módulo: ${await value(page, "txtmodulo")} m/s.`]);
+    assert.equal(await description(), `Trayectoria del proyectil. Alcance: ${await value(page, "txtalcance")} m. ` +
+      `Altura máxima: ${await value(page, "txtaltura")} m.`);
+    await audit("after a calculation");
+    await rightClickPlot(page);
+    assert.equal((await menu(page)).open, true);
+    await audit("with the plot's menu open");
+    await page.keyboard.press("Escape");
+    // A message: a calculation that fails.
+    await page.locator("[data-name='txtaccelinicial(1)']").click();
+    await page.keyboard.press("Home");
+    await page.keyboard.press("Shift+End");
+    await page.keyboard.type("0");
+    await page.keyboard.press("Alt+KeyC");
+    assert.equal(await page.evaluate(() => document.getElementById("message").open), true);
+    await audit("with a message open");
+    await page.keyboard.press("Enter");
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+// The width and height of a PNG, from its header.
+const pngSize = (bytes) => [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+
+test("the page installs: its manifest is valid and linked, its icons are the sizes it says", async () => {
+  const o = await openPage(site, { script: false });
+  try {
+    const { page, url, faults } = o;
+    const cdp = await page.context().newCDPSession(page);
+    const { url: manifestUrl, errors, data } = await cdp.send("Page.getAppManifest");
+    assert.equal(manifestUrl, new URL("manifest.webmanifest", url).href);
+    assert.deepEqual(errors, []);
+    const manifest = JSON.parse(data);
+    assert.equal(manifest.lang, "es");
+    assert.equal(manifest.short_name, "Balistra");
+    assert.match(manifest.name, /^Balistra: /);
+    assert.equal(manifest.display, "standalone");
+    assert.equal(manifest.start_url, "./");
+    assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+    const purposes = [];
+    for (const icon of manifest.icons) {
+      const response = await page.request.get(new URL(icon.src, manifestUrl).href);
+      assert.equal(response.headers()["content-type"], "image/png");
+      const [w, h] = pngSize(await response.body());
+      assert.equal(`${w}x${h}`, icon.sizes, icon.src);
+      purposes.push(`${icon.purpose} ${icon.sizes}`);
+    }
+    assert.deepEqual(purposes.sort(), ["any 192x192", "any 512x512", "maskable 512x512"]);
+    const response = await page.request.get(new URL("manifest.webmanifest", url).href);
+    assert.match(response.headers()["content-type"], /^application\/manifest\+json/);
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+test("offline, a reload shows the window from the worker's cache and calculates", async () => {
+  const o = await openPage(site, { script: false });
+  try {
+    const { page, faults } = o;
+    const cacheName = () => page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      return (await caches.keys()).filter((n) => n.startsWith("balistra-"));
+    });
+    const [name] = await cacheName();
+    const worker = await readFile(join(site, "sw.js"), "utf8");
+    assert.ok(worker.includes(JSON.stringify(name)), `the built worker names ${name}`);
+    await page.context().setOffline(true);
+    await page.reload();
+    await page.waitForSelector("html[data-ready='1']", { timeout: 30000 });
+    assert.equal(await page.evaluate(() => !!navigator.serviceWorker.controller), true);
+    await page.keyboard.press("Alt+KeyC");
+    assert.equal(await value(page, "txtvuelo"), "5,82750274959999");
+    assert.deepEqual(await cacheName(), [name]);
+    // Every request was the page's own, and none failed.
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+test("a new build's worker replaces the cached site and drops the old cache", async () => {
+  const copy = await mkdtemp(join(tmpdir(), "balistra-site-"));
+  await cp(site, copy, { recursive: true });
+  const o = await openPage(copy, { script: false });
+  try {
+    const { page, faults } = o;
+    const cacheNames = () =>
+      page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith("balistra-")));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const [old] = await cacheNames();
+    // The next build: a file changed, so the worker has a new cache name.
+    const worker = await readFile(join(copy, "sw.js"), "utf8");
+    await writeFile(join(copy, "sw.js"), worker.replace(JSON.stringify(old), '"balistra-next"'));
+    const style = await readFile(join(copy, "style.css"), "utf8");
+    await writeFile(join(copy, "style.css"), `${style}\n/* next */\n`);
+    await page.reload();
+    await page.waitForSelector("html[data-ready='1']");
+    // The new worker installs beside the page, then takes over and drops the old cache.
+    for (let i = 0; i < 200 && (await cacheNames()).join() !== "balistra-next"; ++i)
+      await new Promise((done) => setTimeout(done, 100));
+    assert.deepEqual(await cacheNames(), ["balistra-next"]);
+    await page.context().setOffline(true);
+    await page.reload();
+    await page.waitForSelector("html[data-ready='1']");
+    assert.match(await page.evaluate(async () => (await fetch("style.css")).text()), /\/\* next \*\/\n$/);
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+    await rm(copy, { recursive: true, force: true });
+  }
+});
+
+test("the browser keeps the keys the window does not use", async () => {
+  const o = await openPage(site);
+  try {
+    const { page, faults } = o;
+    await page.evaluate(() => {
+      globalThis.balistraKeys = [];
+      // Last to hear each key (the window, the bubbling phase): whether the page took it.
+      window.addEventListener("keydown", (e) => {
+        if (!["Control", "Alt", "Shift", "Meta"].includes(e.key)) balistraKeys.push(e.defaultPrevented);
+      });
+    });
+    // In a box and on the plot, where the window takes most keys.
+    for (const where of ["[data-name='txtrx0']", "[data-name='Dibu'] canvas"]) {
+      await page.locator(where).focus();
+      for (const chord of ["Control+Equal", "Control+Minus", "Control+Digit0", "Control+KeyF",
+                           "Control+KeyL", "Alt+KeyD", "Alt+KeyF", "Alt+KeyE"]) {
+        await page.evaluate(() => (balistraKeys.length = 0));
+        await page.keyboard.press(chord);
+        assert.deepEqual(await page.evaluate(() => balistraKeys), [false], `${chord} in ${where}`);
+      }
+    }
+    // What the window does take stays taken: its access keys.
+    await page.evaluate(() => (balistraKeys.length = 0));
+    await page.keyboard.press("Alt+KeyB");
+    assert.deepEqual(await page.evaluate(() => balistraKeys), [true]);
     assert.deepEqual(faults, []);
   } finally {
     await o.close();

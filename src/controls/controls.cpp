@@ -468,8 +468,16 @@ Controls::Controls() : FORM1(Kind::Form, "FORM1") {
         }
         all_.push_back(&control);
     }
+    // The sorted table behind find() is made from a whole Controls: until then a
+    // control is looked up by its plain name first.
+    const auto byName = [this](std::string_view fullName) -> Control* {
+        const std::string_view name = fullName.substr(0, fullName.find('('));
+        for (Control* c : all_)
+            if (c->name == name && c->fullName() == fullName) return c;
+        return nullptr;
+    };
     for (const std::string_view name : kTabOrder) {
-        Control* control = find(name);
+        Control* control = byName(name);
         assert(control && control->row->tabStop && control->tabIndex < 0);
         control->tabIndex = static_cast<int>(focusOrder_.size());
         focusOrder_.push_back(control);
@@ -478,7 +486,7 @@ Controls::Controls() : FORM1(Kind::Form, "FORM1") {
                return c->row->tabStop;
            }) == static_cast<std::ptrdiff_t>(focusOrder_.size()));
     for (const std::string_view name : kResultsOrder) {
-        const Control* control = find(name);
+        const Control* control = byName(name);
         assert(control && control->kind == Kind::TextBox && !control->row->resultLabel.empty());
         resultsOrder_.push_back(static_cast<const TextBox*>(control));
     }

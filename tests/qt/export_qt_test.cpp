@@ -361,14 +361,27 @@ void ExportQtTest::fileDialogGivesTheKindOfItsFilter() {
     run(driver, "click cmdcalcular");
     QStringList filters;
     QTimer whenOpen;
+    // The name is typed in the dialog's name box, then the dialog is accepted on a later
+    // tick, once the filter and the name have stayed: the dialog fills its folder's list
+    // in the background, and on a busy machine that can put the suggested name back.
+    int ticks = 0;
     QObject::connect(&whenOpen, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
-        whenOpen.stop();
-        filters = dialog->nameFilters();
-        dialog->selectNameFilter(filter);
-        dialog->selectFile(QDir(folder.path()).filePath(typed));
-        QMetaObject::invokeMethod(dialog, "accept");
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        if (filters.isEmpty()) {
+            filters = dialog->nameFilters();
+            dialog->setDirectory(folder.path());
+        }
+        const bool ready = dialog->selectedNameFilter() == filter && name->text() == typed;
+        if (ready || ++ticks > 500) {
+            whenOpen.stop();
+            QMetaObject::invokeMethod(dialog, "accept");
+            return;
+        }
+        if (dialog->selectedNameFilter() != filter) dialog->selectNameFilter(filter);
+        if (name->text() != typed) name->setText(typed);
     });
     whenOpen.start(10);
     QVERIFY(withPlotMenu(window, [&](QMenu& menu) { choose(menu, item); }));

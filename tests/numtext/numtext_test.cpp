@@ -412,7 +412,7 @@ TEST(NumtextExactDigits, OverTheNumbersOfALongFlightAndNearHalfway) {
     std::mt19937_64 rng(20261213);
     // Single-precision values of every magnitude the trace gives, widened.
     std::uniform_real_distribution<float> floats(-1e8f, 1e8f);
-    for (int i = 0; i < 30000; ++i) samples.push_back(floats(rng) / (1 << (i % 40)));
+    for (int i = 0; i < 30000; ++i) samples.push_back(std::ldexp(floats(rng), -(i % 40)));
     // Next to halfway: a 15-digit decimal and a half, and the doubles on either side.
     std::uniform_int_distribution<std::int64_t> wholes(100'000'000'000'000, 999'999'999'999'999);
     std::uniform_int_distribution<int> decade(-20, 20);

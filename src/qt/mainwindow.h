@@ -148,6 +148,7 @@ class MainWindow : public QWidget, public Services {
     void assistiveReplace(TextBox& box, int start, int end, const QString& text);
     // The caret or selection placed: the box takes the focus, then the selection.
     void assistiveSelect(TextBox& box, int start, int end);
+    std::optional<std::size_t> selectForAssistive(TextBox& box, int start, int end);
 
     // --- The plot menu ----------------------------------------------------------------
     // The action of a command, as the plot menu shows it (caption and key) and as

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "qt/convert.h"
@@ -176,16 +177,25 @@ void MainWindow::assistiveFocus(Control& control) {
     act([&] { form_.giveFocus(control); });
 }
 
+// Inside an action: the box takes the focus and the selection an assistive technology
+// asked for, in the form's characters; the length of that selection, or nothing when
+// the box cannot take the focus.
+std::optional<std::size_t> MainWindow::selectForAssistive(TextBox& box, int start, int end) {
+    form_.giveFocus(box);
+    if (form_.focus() != &box) return std::nullopt;
+    const QString shown = qs(box.Text);
+    const std::size_t from = codePoints(shown, std::min(start, end));
+    const std::size_t to = codePoints(shown, std::max(start, end));
+    form_.select(box, {from, to - from});
+    return to - from;
+}
+
 void MainWindow::assistiveReplace(TextBox& box, int start, int end, const QString& text) {
     act([&] {
-        form_.giveFocus(box);
-        if (form_.focus() != &box) return;
-        const QString shown = qs(box.Text);
-        const std::size_t from = codePoints(shown, std::min(start, end));
-        const std::size_t to = codePoints(shown, std::max(start, end));
-        form_.select(box, {from, to - from});
+        const std::optional<std::size_t> selected = selectForAssistive(box, start, end);
+        if (!selected) return;
         if (text.isEmpty()) {
-            if (to > from) form_.keyPress(8);
+            if (*selected > 0) form_.keyPress(8);
             return;
         }
         for (const char32_t u : text.toUcs4()) form_.keyPress(cp1252Code(u));
@@ -193,14 +203,7 @@ void MainWindow::assistiveReplace(TextBox& box, int start, int end, const QStrin
 }
 
 void MainWindow::assistiveSelect(TextBox& box, int start, int end) {
-    act([&] {
-        form_.giveFocus(box);
-        if (form_.focus() != &box) return;
-        const QString shown = qs(box.Text);
-        const std::size_t from = codePoints(shown, std::min(start, end));
-        const std::size_t to = codePoints(shown, std::max(start, end));
-        form_.select(box, {from, to - from});
-    });
+    act([&] { selectForAssistive(box, start, end); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

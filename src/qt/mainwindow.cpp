@@ -23,6 +23,7 @@
 #include "qt/accessible.h"
 #include "qt/convert.h"
 #include "qt/fonts.h"
+#include "qt/language.h"
 #include "qt/plotbox.h"
 
 namespace window::qt {
@@ -96,6 +97,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
         return true;
     }();
     Q_UNUSED(factoryInstalled);
+    // The window speaks Spanish, and so do the toolkit's dialogs and buttons.
+    installToolkitTranslations();
     // A fixed single border: minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

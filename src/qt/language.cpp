@@ -12,9 +12,9 @@ bool installToolkitTranslations() {
     static const bool installed = [] {
         // Owned by the application, which outlives every window.
         auto* translator = new QTranslator(QCoreApplication::instance());
-        const bool loaded =
-            translator->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"),
-                             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        const bool loaded = translator->load(QLocale(QLocale::Spanish, QLocale::Spain),
+                                             QStringLiteral("qtbase"), QStringLiteral("_"),
+                                             QLibraryInfo::path(QLibraryInfo::TranslationsPath));
         if (!loaded || !QCoreApplication::installTranslator(translator)) {
             delete translator;
             return false;

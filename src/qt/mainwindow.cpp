@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QProxyStyle>
@@ -335,6 +336,13 @@ std::string MainWindow::clipboardText() {
 
 void MainWindow::setClipboardText(std::string_view text) {
     QGuiApplication::clipboard()->setText(qs(text));
+}
+
+void MainWindow::setClipboardTable(std::string_view text, std::string_view html) {
+    auto* data = new QMimeData;  // the clipboard owns it
+    data->setText(qs(text));
+    data->setHtml(qs(html));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 }  // namespace window::qt

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -167,7 +168,8 @@ void ExportQtTest::menuOffersWhatThereIsToTake() {
             if (action->isSeparator()) continue;
             captions << action->text();
             enabled << action->isEnabled();
-            // The key is listed in the menu, and told to assistive technologies.
+            // The key is listed in the menu, and told to assistive technologies (Qt tells
+            // them its portable name, "Ctrl+Shift+C"; the menu shows the Spanish one).
             QCOMPARE(action->shortcut(), QKeySequence(Qt::ControlModifier | Qt::ShiftModifier |
                                                       kKeys[captions.size() - 1]));
             QAccessibleInterface* child = nullptr;
@@ -179,7 +181,7 @@ void ExportQtTest::menuOffersWhatThereIsToTake() {
             }
             QVERIFY2(child, qPrintable(action->text()));
             QCOMPARE(child->text(QAccessible::Accelerator),
-                     action->shortcut().toString(QKeySequence::NativeText));
+                     action->shortcut().toString(QKeySequence::PortableText));
             QCOMPARE(child->state().disabled, !action->isEnabled());
         }
     });
@@ -255,6 +257,10 @@ void ExportQtTest::keysRunTheCommandsFromAnyControl() {
         calculated && (command == int(Command::SaveData) || command == int(Command::SavePlot));
     QCOMPARE(clipboard->text(),
              copiesResults ? QString::fromStdString(calc::resultsTable(form.c)) : QString());
+    // A word processor pastes the same rows as a table.
+    const QMimeData* mime = clipboard->mimeData();
+    QCOMPARE(mime ? mime->html() : QString(),
+             copiesResults ? QString::fromStdString(calc::resultsHtml(form.c)) : QString());
     QCOMPARE(clipboard->image().size(), copiesPlot ? window.plotImage(1).size() : QImage().size());
     QCOMPARE(asked.questions.size(), std::size_t{saves ? 1u : 0u});
     QCOMPARE(QFile::exists(file), saves);

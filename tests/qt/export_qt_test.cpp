@@ -185,11 +185,15 @@ void ExportQtTest::menuOffersWhatThereIsToTake() {
             QCOMPARE(child->state().disabled, !action->isEnabled());
         }
     });
-    QVERIFY(opened);
-    QStringList expected;
-    for (const char* caption : kCaptions) expected << QString::fromUtf8(caption);
-    QCOMPARE(captions, expected);
-    QCOMPARE(enabled, offered);
+    // A menu with nothing to offer does not open (a screen reader would hear nothing).
+    const bool anything = offered.contains(true);
+    QCOMPARE(opened, anything);
+    if (anything) {
+        QStringList expected;
+        for (const char* caption : kCaptions) expected << QString::fromUtf8(caption);
+        QCOMPARE(captions, expected);
+        QCOMPARE(enabled, offered);
+    }
     // The window's actions say the same, as a script's export lines find them.
     for (std::size_t i = 0; i < std::size(window::qt::kCommands); ++i)
         QCOMPARE(window.action(window::qt::kCommands[i])->isEnabled(),

@@ -112,6 +112,7 @@ class WindowQtTest : public QObject {
     void captionsFitTheirPlaces();
     void plotIsPaintedPixelForPixel();
     void assistiveTechnologiesSeeRadioButtonsInTheirGroups();
+    void plotsBorderIsPartOfThePlotsObject();
     void assistiveActionsEnterTheForm_data();
     void assistiveActionsEnterTheForm();
     void boxesHaveAccessibleNames_data();
@@ -730,6 +731,30 @@ void WindowQtTest::plotIsPaintedPixelForPixel() {
     for (int y = 0; y < cleared.height(); ++y)
         for (int x = 0; x < cleared.width(); ++x)
             QCOMPARE(cleared.pixel(x, y) & 0xFFFFFFu, 0xFFFFFFu);
+}
+
+// Assistive technologies see one object for the plot, the border included: a child of
+// the window, where the border's widget stands in the order, with the box's outer place.
+void WindowQtTest::plotsBorderIsPartOfThePlotsObject() {
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget* box = window.widget("Dibu");
+    QAccessibleInterface* plot =
+        QAccessible::queryAccessibleInterface(window.inputWidget(window.form().c.Dibu));
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
+    QCOMPARE(plot->role(), QAccessible::Graphic);
+    QCOMPARE(plot->parent(), frame);
+    QCOMPARE(plot->rect(), QRect(box->mapToGlobal(QPoint(0, 0)), QSize(313, 225)));
+    int found = 0;
+    for (int i = 0; i < frame->childCount(); ++i) {
+        QAccessibleInterface* child = frame->child(i);
+        QVERIFY(child->object() != box);
+        QCOMPARE(frame->indexOfChild(child), i);
+        if (child == plot) ++found;
+    }
+    QCOMPARE(found, 1);
+    QCOMPARE(frame->childAt(plot->rect().left() + 1, plot->rect().top() + 1), plot);
 }
 
 void WindowQtTest::assistiveTechnologiesSeeRadioButtonsInTheirGroups() {

@@ -37,9 +37,10 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)   # balistra_<version>-1_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's layout is made for the metrics of Liberation Sans (Arial's); without
-# it the binding narrows whatever face the system has. dpkg-shlibdeps's libraries
-# are added to this list.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# it the binding narrows whatever face the system has. The toolkit's own Spanish
+# words (the file dialog, the message's "Aceptar") come from qt6-translations-l10n.
+# dpkg-shlibdeps's libraries are added to this list.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n")
 # The DEB generator installs under /usr by itself.
 
 # Without dpkg-shlibdeps CPack quietly makes a package with no Depends line.

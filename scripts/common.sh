@@ -12,7 +12,7 @@ PACKAGES=(
     g++ cmake ninja-build pkg-config
     libfmt-dev libfast-float-dev
     libgtest-dev libgmock-dev libbenchmark-dev googletest
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-translations-l10n
     xvfb xauth fonts-liberation2
     desktop-file-utils appstream dpkg-dev
     emscripten nodejs chromium python3-fonttools python3-brotli librsvg2-bin

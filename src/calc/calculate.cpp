@@ -146,8 +146,8 @@ void writeResults(window::Controls& c, EstadoCalculo& e) {
 
     c.txtalcance.setText(checked::text(quadratic(e.rx0.num(), e.rx1.num(), e.rx2.num(), t)));
     c.txtvuelo.setText(checked::text(t));
-    c.txtmin.Text =
-        numtext::format(div(checked::number(c.txtvuelo.Text), 60.0), numtext::Pattern::Minutes);
+    c.txtmin.setText(
+        numtext::format(div(checked::number(c.txtvuelo.Text), 60.0), numtext::Pattern::Minutes));
 
     e.tmax = div(e.vy0.num(), checked::neg(e.vy1.num()));
     const double tmax = e.tmax.num();

@@ -1,5 +1,7 @@
 #include "calc/summary.h"
 
+#include <string_view>
+
 namespace calc {
 
 bool hasResults(const window::Controls& c) {
@@ -27,6 +29,52 @@ bool shown(window::Listed listed, const window::Controls& c) {
     return false;
 }
 
+// Escapes the markup characters; a space after a space is a non-breaking one, so that
+// the equations keep the spacing their boxes show.
+void appendEscaped(std::string& out, std::string_view text) {
+    char previous = '\0';
+    for (const char ch : text) {
+        switch (ch) {
+            case ' ':
+                out += previous == ' ' ? "&nbsp;" : " ";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += ch;
+        }
+        previous = ch;
+    }
+}
+
+void appendRow(std::string& out, std::string_view cell, std::string_view label,
+               std::string_view value, std::string_view unit) {
+    out += "<tr>";
+    for (const std::string_view text : {label, value, unit}) {
+        out += '<';
+        out += cell;
+        out += '>';
+        appendEscaped(out, text);
+        out += "</";
+        out += cell;
+        out += '>';
+    }
+    out += "</tr>";
+}
+
 }  // namespace
 
 std::vector<window::ValueRow> summaryRows(const window::Controls& c) {
@@ -47,6 +95,15 @@ std::string resultsTable(const window::Controls& c) {
         out += row.unit;
         out += "\r\n";
     }
+    return out;
+}
+
+std::string resultsHtml(const window::Controls& c) {
+    std::string out = "<meta charset=\"utf-8\"><table>";
+    appendRow(out, "th", "Magnitud", "Valor", "Unidad");
+    for (const window::ValueRow& row : summaryRows(c))
+        appendRow(out, "td", row.label, row.value, row.unit);
+    out += "</table>";
     return out;
 }
 

@@ -22,4 +22,9 @@ std::vector<window::ValueRow> summaryRows(const window::Controls& c);
 // CR LF at each line's end: a spreadsheet or a document takes it as a table.
 std::string resultsTable(const window::Controls& c);
 
+// The same table as HTML, for a word processor or an online document that pastes a
+// table from the clipboard's text/html: a <table> with the heading row in <th>
+// cells, every text escaped, preceded by a UTF-8 charset declaration.
+std::string resultsHtml(const window::Controls& c);
+
 }  // namespace calc

@@ -500,7 +500,7 @@ void Form1::savePlot(const std::string& path, int scale) {
 
 void Form1::copyResults() {
     if (busy() || !hasResults()) return;
-    services_.setClipboardText(calc::resultsTable(c));
+    services_.setClipboardTable(calc::resultsTable(c), calc::resultsHtml(c));
 }
 
 std::string Form1::dataCsv(plot::CsvForm form) {

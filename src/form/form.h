@@ -44,6 +44,12 @@ class Services {
     // system clipboard the window keeps its own.
     virtual std::string clipboardText() { return clipboard_; }
     virtual void setClipboardText(std::string_view text) { clipboard_ = text; }
+    // A table on the clipboard: the same rows as tab-separated text and as HTML, for
+    // whichever the pasting program takes. Without a system clipboard the window keeps
+    // the text.
+    virtual void setClipboardTable(std::string_view text, std::string_view /*html*/) {
+        setClipboardText(text);
+    }
     // How far a long file is written: `done` of `total` points. A screen shows a
     // progress dialog that the user can cancel (false) and keeps painting.
     virtual bool progress(std::uint64_t /*done*/, std::uint64_t /*total*/) { return true; }

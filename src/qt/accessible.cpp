@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "qt/mainwindow.h"
+#include "qt/plotbox.h"
 
 namespace window::qt {
 
@@ -203,6 +204,43 @@ class BoxAccessible : public ControlAccessible,
     TextBox& box_;
 };
 
+// The plot: the drawing area that takes the focus, with the sunken border around it
+// as part of the same object (its place is the whole box), a child of the box's own
+// parent. The border's widget is no object of its own to assistive technologies.
+class PlotAccessible : public ControlAccessible {
+  public:
+    PlotAccessible(PlotCanvas* canvas, MainWindow& window, Control& control)
+        : ControlAccessible(canvas, window, control) {}
+
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(box()->parentWidget());
+    }
+    QRect rect() const override { return QRect(box()->mapToGlobal(QPoint(0, 0)), box()->size()); }
+
+  private:
+    QWidget* box() const { return widget()->parentWidget(); }
+};
+
+// A widget whose children may hold the plot: the plot's border widget is replaced by
+// the plot's own object, at its place in the order.
+class ParentAccessible : public QAccessibleWidget {
+  public:
+    ParentAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QAccessibleInterface* child(int index) const override {
+        QAccessibleInterface* c = QAccessibleWidget::child(index);
+        if (auto* box = c ? dynamic_cast<PlotBox*>(c->object()) : nullptr)
+            return QAccessible::queryAccessibleInterface(box->canvas());
+        return c;
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        if (auto* canvas = c ? dynamic_cast<PlotCanvas*>(c->object()) : nullptr)
+            return QAccessibleWidget::indexOfChild(
+                QAccessible::queryAccessibleInterface(canvas->parentWidget()));
+        return QAccessibleWidget::indexOfChild(c);
+    }
+};
+
 }  // namespace
 
 QAccessibleInterface* accessibleFactory(const QString&, QObject* object) {
@@ -211,11 +249,11 @@ QAccessibleInterface* accessibleFactory(const QString&, QObject* object) {
     auto* window = dynamic_cast<MainWindow*>(widget->window());
     if (!window) return nullptr;
     // The window: a frame with its caption as its name.
-    if (widget == window) return new QAccessibleWidget(widget, QAccessible::Window);
+    if (widget == window) return new ParentAccessible(widget, QAccessible::Window);
     Control* control = window->control(widget);
     if (!control) return nullptr;
     if (control->kind == Kind::Frame && window->widget(control->fullName()) == widget)
-        return new QAccessibleWidget(widget, QAccessible::Grouping);
+        return new ParentAccessible(widget, QAccessible::Grouping);
     if (control->tabIndex < 0 || window->inputWidget(*control) != widget) return nullptr;
     if (control->kind == Kind::TextBox) {
         // A box being destroyed is no longer a line edit: it gets no interface.
@@ -223,6 +261,8 @@ QAccessibleInterface* accessibleFactory(const QString&, QObject* object) {
         if (!edit) return nullptr;
         return new BoxAccessible(edit, *window, static_cast<TextBox&>(*control));
     }
+    if (auto* canvas = dynamic_cast<PlotCanvas*>(widget))
+        return new PlotAccessible(canvas, *window, *control);
     return new ControlAccessible(widget, *window, *control);
 }
 

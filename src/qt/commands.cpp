@@ -92,6 +92,11 @@ void MainWindow::syncCommands() {
 void MainWindow::plotMenu(const QPoint& globalPos) {
     // A right click on the plot is no click: the focus stays where it is.
     syncCommands();
+    // A menu with nothing to offer (before the first calculation) does not open: every
+    // item disabled would only leave a screen reader silent.
+    if (std::none_of(std::begin(kCommands), std::end(kCommands),
+                     [this](Command command) { return offered(command); }))
+        return;
     QMenu menu(this);
     menu.setAccessibleName(QStringLiteral("Gráfica"));
     for (const Command command : kCommands) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QProxyStyle>
@@ -23,6 +24,7 @@
 #include "qt/accessible.h"
 #include "qt/convert.h"
 #include "qt/fonts.h"
+#include "qt/language.h"
 #include "qt/plotbox.h"
 
 namespace window::qt {
@@ -96,6 +98,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
         return true;
     }();
     Q_UNUSED(factoryInstalled);
+    // The window speaks Spanish, and so do the toolkit's dialogs and buttons.
+    installToolkitTranslations();
     // A fixed single border: minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -332,6 +336,13 @@ std::string MainWindow::clipboardText() {
 
 void MainWindow::setClipboardText(std::string_view text) {
     QGuiApplication::clipboard()->setText(qs(text));
+}
+
+void MainWindow::setClipboardTable(std::string_view text, std::string_view html) {
+    auto* data = new QMimeData;  // the clipboard owns it
+    data->setText(qs(text));
+    data->setHtml(qs(html));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 }  // namespace window::qt

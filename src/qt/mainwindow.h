@@ -172,6 +172,7 @@ class MainWindow : public QWidget, public Services {
     void beep() override;
     std::string clipboardText() override;
     void setClipboardText(std::string_view text) override;
+    void setClipboardTable(std::string_view text, std::string_view html) override;
     // A window-modal progress dialog with "Cancelar", shown once the file has taken
     // longer than the progress delay; the window keeps painting meanwhile, and no user
     // action reaches the form (it is busy) but the dialog's cancel.

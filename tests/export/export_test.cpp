@@ -229,6 +229,34 @@ TEST(Golden, ResultsTableAsTheBoxesShowIt) {
               "Velocidad de impacto (módulo)\t26,5329983228432\tm/s\\r\\n\n");
 }
 
+// The same table as HTML for a word processor: every row of the text, each text escaped
+// (a box shows what the user pasted into it after the calculation, markup included).
+TEST(Golden, ResultsHtmlIsTheTextsTableEscaped) {
+    formscript::ModelDriver driver;
+    run(driver, "fill txtry0 -10\nclick Check1\nclick cmdcalcular\npaste txtrx0 <b>&\"'");
+    EXPECT_EQ(calc::resultsHtml(driver.form().c),
+              "<meta charset=\"utf-8\"><table>"
+              "<tr><th>Magnitud</th><th>Valor</th><th>Unidad</th></tr>"
+              "<tr><td>Posición inicial X</td><td>&lt;b&gt;&amp;&quot;&#39;</td><td>m</td></tr>"
+              "<tr><td>Posición inicial Y</td><td>-10</td><td>m</td></tr>"
+              "<tr><td>Velocidad inicial (módulo)</td><td>30</td><td>m/s</td></tr>"
+              "<tr><td>Ángulo con la horizontal</td><td>60</td><td>º</td></tr>"
+              "<tr><td>Aceleración X</td><td>0</td><td>m/s²</td></tr>"
+              "<tr><td>Aceleración Y</td><td>-9,8</td><td>m/s²</td></tr>"
+              "<tr><td>Posición final</td>"
+              "<td>(+15t &nbsp;, &nbsp;-10+25,9807621135331t-4,9t²)</td><td>m</td></tr>"
+              "<tr><td>Velocidad final</td><td>(15 &nbsp;, &nbsp;25,9807621135331-9,8t)</td>"
+              "<td>m/s</td></tr>"
+              "<tr><td>Tiempo de vuelo</td><td>0,417825865846314</td><td>s</td></tr>"
+              "<tr><td>Tiempo de vuelo</td><td>0,00696376443</td><td>min</td></tr>"
+              "<tr><td>Alcance</td><td>6,26738798769472</td><td>m</td></tr>"
+              "<tr><td>Altura máxima</td><td>24,438775510204</td><td>m</td></tr>"
+              "<tr><td>Velocidad de impacto X</td><td>15</td><td>m/s</td></tr>"
+              "<tr><td>Velocidad de impacto Y</td><td>21,8860686282393</td><td>m/s</td></tr>"
+              "<tr><td>Velocidad de impacto (módulo)</td><td>26,5329983228432</td>"
+              "<td>m/s</td></tr></table>");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Offered only when there is something to take.
 

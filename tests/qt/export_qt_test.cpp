@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -167,7 +168,8 @@ void ExportQtTest::menuOffersWhatThereIsToTake() {
             if (action->isSeparator()) continue;
             captions << action->text();
             enabled << action->isEnabled();
-            // The key is listed in the menu, and told to assistive technologies.
+            // The key is listed in the menu, and told to assistive technologies (Qt tells
+            // them its portable name, "Ctrl+Shift+C"; the menu shows the Spanish one).
             QCOMPARE(action->shortcut(), QKeySequence(Qt::ControlModifier | Qt::ShiftModifier |
                                                       kKeys[captions.size() - 1]));
             QAccessibleInterface* child = nullptr;
@@ -179,15 +181,19 @@ void ExportQtTest::menuOffersWhatThereIsToTake() {
             }
             QVERIFY2(child, qPrintable(action->text()));
             QCOMPARE(child->text(QAccessible::Accelerator),
-                     action->shortcut().toString(QKeySequence::NativeText));
+                     action->shortcut().toString(QKeySequence::PortableText));
             QCOMPARE(child->state().disabled, !action->isEnabled());
         }
     });
-    QVERIFY(opened);
-    QStringList expected;
-    for (const char* caption : kCaptions) expected << QString::fromUtf8(caption);
-    QCOMPARE(captions, expected);
-    QCOMPARE(enabled, offered);
+    // A menu with nothing to offer does not open (a screen reader would hear nothing).
+    const bool anything = offered.contains(true);
+    QCOMPARE(opened, anything);
+    if (anything) {
+        QStringList expected;
+        for (const char* caption : kCaptions) expected << QString::fromUtf8(caption);
+        QCOMPARE(captions, expected);
+        QCOMPARE(enabled, offered);
+    }
     // The window's actions say the same, as a script's export lines find them.
     for (std::size_t i = 0; i < std::size(window::qt::kCommands); ++i)
         QCOMPARE(window.action(window::qt::kCommands[i])->isEnabled(),
@@ -255,6 +261,10 @@ void ExportQtTest::keysRunTheCommandsFromAnyControl() {
         calculated && (command == int(Command::SaveData) || command == int(Command::SavePlot));
     QCOMPARE(clipboard->text(),
              copiesResults ? QString::fromStdString(calc::resultsTable(form.c)) : QString());
+    // A word processor pastes the same rows as a table.
+    const QMimeData* mime = clipboard->mimeData();
+    QCOMPARE(mime ? mime->html() : QString(),
+             copiesResults ? QString::fromStdString(calc::resultsHtml(form.c)) : QString());
     QCOMPARE(clipboard->image().size(), copiesPlot ? window.plotImage(1).size() : QImage().size());
     QCOMPARE(asked.questions.size(), std::size_t{saves ? 1u : 0u});
     QCOMPARE(QFile::exists(file), saves);

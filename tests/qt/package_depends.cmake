@@ -1,6 +1,9 @@
-# Checks that the Debian package CPack makes depends on the Liberation fonts.
+# Checks that the Debian package CPack makes depends on the Liberation fonts (the
+# layout's metrics) and on Qt's translations (the toolkit's own words in Spanish).
 include(${CONFIG})
-if(NOT CPACK_DEBIAN_PACKAGE_DEPENDS MATCHES "(^|[ ,])fonts-liberation2([ ,(]|$)")
-    message(FATAL_ERROR "the package does not depend on fonts-liberation2: "
-                        "'${CPACK_DEBIAN_PACKAGE_DEPENDS}'")
-endif()
+foreach(package fonts-liberation2 qt6-translations-l10n)
+    if(NOT CPACK_DEBIAN_PACKAGE_DEPENDS MATCHES "(^|[ ,])${package}([ ,(]|$)")
+        message(FATAL_ERROR "the package does not depend on ${package}: "
+                            "'${CPACK_DEBIAN_PACKAGE_DEPENDS}'")
+    endif()
+endforeach()

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -54,6 +56,7 @@ struct Shown {
     QString title, text;
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
+    QString okText;  // the button's caption
     Qt::WindowModality modality;
     QWidget* owner;
     QWidget* windowFocus;  // the window's own focus widget
@@ -66,7 +69,8 @@ void recordMessages(formscript::QtDriver& driver, std::vector<Shown>& shown) {
         auto& box = static_cast<QMessageBox&>(widget);
         MainWindow& window = driver.window();
         shown.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
-                         box.windowModality(), box.parentWidget(), window.focusWidget(),
+                         box.button(QMessageBox::Ok)->text(), box.windowModality(),
+                         box.parentWidget(), window.focusWidget(),
                          window.form().c.cmdcalcular.Enabled, text(window, "txtcos")});
     };
 }
@@ -95,6 +99,7 @@ class WindowQtTest : public QObject {
     void clickOnAnOptionsLabelSelectsNothing();
     void clickOnCalcularFillsTheResults();
     void failureMessageIsTheErrorBox();
+    void fileDialogSpeaksSpanish();
     void noUserActionReachesTheFormWhileAHandlerRuns();
     void calcularKeepsTheFocusThroughItsFailingRun();
     void pointerOverThePlotReadsUserUnits_data();
@@ -107,6 +112,7 @@ class WindowQtTest : public QObject {
     void captionsFitTheirPlaces();
     void plotIsPaintedPixelForPixel();
     void assistiveTechnologiesSeeRadioButtonsInTheirGroups();
+    void plotsBorderIsPartOfThePlotsObject();
     void assistiveActionsEnterTheForm_data();
     void assistiveActionsEnterTheForm();
     void boxesHaveAccessibleNames_data();
@@ -414,8 +420,27 @@ void WindowQtTest::failureMessageIsTheErrorBox() {
              QStringLiteral("Imposible realizar cálculo.\r\nTipo de error: Argumento no válido"));
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     QCOMPARE(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // The toolkit's own word, in the window's language whatever the system's locale.
+    QCOMPARE(shown[0].okText, QStringLiteral("Aceptar"));
     QCOMPARE(shown[0].modality, Qt::ApplicationModal);
     QCOMPARE(shown[0].owner, &driver.window());
+}
+
+// The save dialog the plot's menu opens is Qt's own: its words come from the
+// toolkit's Spanish translations, which the window loads whatever the locale.
+void WindowQtTest::fileDialogSpeaksSpanish() {
+    MainWindow window;
+    QFileDialog dialog(&window);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    auto* fileName = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(lookIn && fileName && buttons);
+    QCOMPARE(lookIn->text(), QStringLiteral("Ver en:"));
+    QCOMPARE(fileName->text(), QStringLiteral("&Nombre de fichero:"));
+    QCOMPARE(buttons->button(QDialogButtonBox::Save)->text(), QStringLiteral("&Guardar"));
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
 }
 
 void WindowQtTest::noUserActionReachesTheFormWhileAHandlerRuns() {
@@ -706,6 +731,30 @@ void WindowQtTest::plotIsPaintedPixelForPixel() {
     for (int y = 0; y < cleared.height(); ++y)
         for (int x = 0; x < cleared.width(); ++x)
             QCOMPARE(cleared.pixel(x, y) & 0xFFFFFFu, 0xFFFFFFu);
+}
+
+// Assistive technologies see one object for the plot, the border included: a child of
+// the window, where the border's widget stands in the order, with the box's outer place.
+void WindowQtTest::plotsBorderIsPartOfThePlotsObject() {
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget* box = window.widget("Dibu");
+    QAccessibleInterface* plot =
+        QAccessible::queryAccessibleInterface(window.inputWidget(window.form().c.Dibu));
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
+    QCOMPARE(plot->role(), QAccessible::Graphic);
+    QCOMPARE(plot->parent(), frame);
+    QCOMPARE(plot->rect(), QRect(box->mapToGlobal(QPoint(0, 0)), QSize(313, 225)));
+    int found = 0;
+    for (int i = 0; i < frame->childCount(); ++i) {
+        QAccessibleInterface* child = frame->child(i);
+        QVERIFY(child->object() != box);
+        QCOMPARE(frame->indexOfChild(child), i);
+        if (child == plot) ++found;
+    }
+    QCOMPARE(found, 1);
+    QCOMPARE(frame->childAt(plot->rect().left() + 1, plot->rect().top() + 1), plot);
 }
 
 void WindowQtTest::assistiveTechnologiesSeeRadioButtonsInTheirGroups() {

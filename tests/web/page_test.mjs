@@ -238,6 +238,8 @@ test("accessible names, the message as an alertdialog, and the keyboard alone", 
     assert.equal(await dialog.evaluate((d) => d.open), true);
     assert.equal(await focused(page), "");
     assert.equal(await page.evaluate(() => document.activeElement.id), "message-ok");
+    // The button's word is the window's toolkit's in Spanish.
+    assert.equal(await page.locator("#message-ok").textContent(), "Aceptar");
     assert.match(await page.locator("#message-text").textContent(),
                  /^Imposible realizar cálculo\.\r\nTipo de error: /);
     // Behind the message the window is as the handler left it when it failed: Calcular

@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formscript/model_driver.h"
@@ -166,6 +167,64 @@ INSTANTIATE_TEST_SUITE_P(
         Caret{"TabSelectsAll", "click txtrx0\ntab", "txtry0", 0, 2},
         Caret{"ClickPutsTheCaretAtTheEnd", "click cmdcalcular\nclick txtvuelo", "txtvuelo", 16, 0}),
     [](const testing::TestParamInfo<Caret>& info) { return std::string(info.param.name); });
+
+// Every box a handler writes shows its start afterwards, whatever caret the user
+// left in it: each action runs with the caret at the end of every box, and each box
+// whose text the action changed must have its caret at 0 with nothing selected.
+struct HandlerWrite {
+    const char* name;
+    const char* setup;   // brings the window to the state the action starts from
+    const char* action;  // runs the handlers; the user types nothing in it
+};
+
+void PrintTo(const HandlerWrite& h, std::ostream* os) {
+    *os << h.name;
+}
+
+class HandlerWrites : public testing::TestWithParam<HandlerWrite> {};
+
+TEST_P(HandlerWrites, LeaveEveryWrittenBoxShowingItsStart) {
+    formscript::ModelDriver driver;
+    run(driver, GetParam().setup);
+    window::Controls& c = driver.form().c;
+    std::vector<std::pair<window::TextBox*, std::string>> before;
+    for (window::Control* control : c.all()) {
+        if (control->kind != window::Kind::TextBox) continue;
+        auto* box = static_cast<window::TextBox*>(control);
+        window::edit::caretToEnd(*box);
+        before.emplace_back(box, box->Text);
+    }
+    run(driver, GetParam().action);
+    int written = 0;
+    for (const auto& [box, text] : before) {
+        if (box->Text == text) continue;
+        ++written;
+        EXPECT_EQ(box->sel.start, 0u) << box->name << "=" << box->Text;
+        EXPECT_EQ(box->sel.length, 0u) << box->name << "=" << box->Text;
+    }
+    EXPECT_GT(written, 0) << "the action wrote no box";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBox, HandlerWrites,
+    testing::Values(
+        // 1E11 makes the minutes the widest text of all ("...4566463,87225800000").
+        HandlerWrite{"CalcularWithAHugeSpeed",
+                     "set txtvinicial 2E11\nclick cmdcalcular\nset txtvinicial 1E11",
+                     "click cmdcalcular"},
+        HandlerWrite{"CalcularOverOtherResults",
+                     "fill txtangulo 30\nclick cmdcalcular\nfill txtangulo 45",
+                     "click cmdcalcular"},
+        HandlerWrite{"CalcularInComponentsMode", "click opt1\nfill txtv0x 3\nfill txtv0y 40",
+                     "click cmdcalcular"},
+        HandlerWrite{"CalcularInSineCosineMode", "click optb\nfill txtsin 0,6\nfill txtcos 0,8",
+                     "click cmdcalcular"},
+        HandlerWrite{"Conversion", "fill txtkmh 123456789", "click cmdigual"},
+        HandlerWrite{"ComponentsToSpeedAndAngle", "click opt1\nfill txtv0x 3\nfill txtv0y 4",
+                     "tab"},
+        HandlerWrite{"SineOutOfRange", "click optb\nfill txtsin 5", "tab"},
+        HandlerWrite{"CosineOutOfRange", "click optb\nfill txtcos -7", "tab"}),
+    [](const testing::TestParamInfo<HandlerWrite>& info) { return std::string(info.param.name); });
 
 TEST(Window, SettingAnOptionInCodeCompletesItsClickFirst) {
     formscript::RecordingServices services;

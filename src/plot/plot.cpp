@@ -83,6 +83,16 @@ void replayTrace(const TraceRecord& trace, TraceSink& sink) {
     traceSteps(trace.factors, trace.pasos, sink, trace.budget);
 }
 
+Surface traceAtRatio(const Surface& dibu, const TraceRecord& trace, double ratio) {
+    Surface drawn = dibu;
+    drawn.setDeviceRatio(1);  // no block copy of the old drawing at the new ratio
+    drawn.Cls();
+    drawn.setDeviceRatio(ratio);
+    SurfaceSink sink(drawn);
+    replayTrace(trace, sink);
+    return drawn;
+}
+
 void showPointer(window::Controls& c, const Surface& dibu, float x, float y) {
     try {
         const double position = add(checked::number(c.txtrx0.Text), x);

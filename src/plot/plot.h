@@ -36,6 +36,11 @@ TraceRecord drawTrace(const window::Controls& c, const window::EstadoCalculo& e,
 // Hands the points of a trace that was drawn without a failure to `sink` again,
 // the same points in the same order.
 void replayTrace(const TraceRecord& trace, TraceSink& sink);
+// The trace drawn again, as a screen at a device pixel ratio of `ratio` shows it: a
+// surface with the scale of `dibu`, erased, whose device raster at `ratio` gets the
+// trace's points at their own device pixels (a picture of the plot at a resolution
+// other than the screen's). `dibu` itself is left as it is.
+Surface traceAtRatio(const Surface& dibu, const TraceRecord& trace, double ratio);
 
 // The pointer at user coordinates x, y over the box: shows in lblmouse the
 // position under it in metres, the x position counted from the start typed in

@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "plot/export.h"
+#include "plot/plot.h"
 #include "qt/convert.h"
 #include "qt/keys.h"
 #include "qt/plotbox.h"
@@ -173,8 +174,8 @@ QImage MainWindow::plotImage(int scale) {
     image.setDevicePixelRatio(ratio);
     image.fill(palette().color(QPalette::Window));
     // Only what belongs to the plot, painted as the window paints it: the ticks on the
-    // background, the labels beneath the box, then the box (without the focus
-    // indicator it shows while it has the focus).
+    // background, the labels beneath the box, then the box (its border without the
+    // focus indicator it shows while it has the focus, and the drawing).
     QPainter painter(&image);
     painter.translate(-region.topLeft());
     const QColor ink = palette().color(QPalette::WindowText);
@@ -185,13 +186,24 @@ QImage MainWindow::plotImage(int scale) {
         for (const Entry& entry : entries_) {
             if (!plot::partOfPlot(*entry.item) || (entry.control->kind == Kind::Label) != labels)
                 continue;
-            auto* box = entry.control->kind == Kind::PictureBox
-                            ? static_cast<PlotBox*>(entry.widget)
-                            : nullptr;
-            if (box) box->setFocusShown(false);
-            entry.widget->render(&painter, entry.widget->mapTo(this, QPoint(0, 0)), QRegion(),
-                                 QWidget::DrawChildren);
-            if (box) box->setFocusShown(true);
+            const QPoint at = entry.widget->mapTo(this, QPoint(0, 0));
+            if (entry.control->kind != Kind::PictureBox) {
+                entry.widget->render(&painter, at, QRegion(), QWidget::DrawChildren);
+                continue;
+            }
+            auto* box = static_cast<PlotBox*>(entry.widget);
+            painter.save();
+            painter.translate(at);
+            box->drawBorder(&painter);
+            painter.restore();
+            // The curve at the picture's resolution, drawn as a screen at that ratio
+            // draws it, where the surface keeps no raster at it.
+            PlotCanvas* canvas = box->canvas();
+            if (const plot::TraceRecord* trace = form_.lastTrace();
+                trace && ratio > 1 && form_.dibu.deviceRatio() != ratio)
+                canvas->showDrawing(plot::traceAtRatio(form_.dibu, *trace, ratio), ratio);
+            canvas->render(&painter, canvas->mapTo(this, QPoint(0, 0)));
+            canvas->setDrawing(form_.dibu);
         }
     }
     painter.end();

@@ -21,11 +21,15 @@ PlotCanvas::PlotCanvas(QWidget* parent)
 
 void PlotCanvas::setDrawing(const plot::Surface& surface) {
     if (revision_ == surface.revision()) return;
+    showDrawing(surface, devicePixelRatioF());
     revision_ = surface.revision();
+}
+
+void PlotCanvas::showDrawing(const plot::Surface& surface, qreal ratio) {
+    revision_.reset();
     // At a device pixel ratio above 1 the surface keeps a raster at the device's
-    // resolution; at 1, or before it has one for this screen, the logical one.
-    const bool device =
-        !surface.deviceImage().empty() && surface.deviceRatio() == devicePixelRatioF();
+    // resolution; at 1, or before it has one for this ratio, the logical one.
+    const bool device = !surface.deviceImage().empty() && surface.deviceRatio() == ratio;
     const int width = device ? surface.deviceWidth() : plot::Surface::kImageWidth;
     const int height = device ? surface.deviceHeight() : plot::Surface::kImageHeight;
     const std::vector<std::uint32_t>& pixels = device ? surface.deviceImage() : surface.image();
@@ -59,7 +63,7 @@ void PlotCanvas::focusOutEvent(QFocusEvent* event) {
 
 void PlotBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    if (!focusShown_ || !canvas_->hasFocus()) return;
+    if (!canvas_->hasFocus()) return;
     QPainter painter(this);
     QStyleOptionFocusRect option;
     option.initFrom(this);

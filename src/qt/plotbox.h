@@ -22,6 +22,11 @@ class PlotCanvas : public QWidget {
 
     // Takes the surface's drawing when it changed since the last call.
     void setDrawing(const plot::Surface& surface);
+    // Shows the surface's drawing at a device pixel ratio of `ratio`: its device raster
+    // where it keeps one at that ratio, else its logical image (a picture of the plot
+    // at a resolution other than the screen's shows a drawing made for it). The next
+    // setDrawing takes the surface it is given again.
+    void showDrawing(const plot::Surface& surface, qreal ratio);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,16 +45,16 @@ class PlotBox : public QFrame {
   public:
     explicit PlotBox(QWidget* parent);
     PlotCanvas* canvas() const { return canvas_; }
-    // Whether the focus indicator is painted while the drawing area has the focus; a
-    // picture of the plot is drawn without it.
-    void setFocusShown(bool shown) { focusShown_ = shown; }
+    // The border alone, as the box paints it, onto `painter`: a picture of the plot is
+    // drawn without the focus indicator, at the resolution of the picture's own device
+    // (which a widget's render() would replace with the screen's).
+    void drawBorder(QPainter* painter) { drawFrame(painter); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
     PlotCanvas* canvas_;
-    bool focusShown_ = true;
 };
 
 }  // namespace window::qt

@@ -628,4 +628,47 @@ TEST(drawTrace, AFlightOf1E12SecondsInTheWindow) {
     EXPECT_GT(drawnPixels(s), 300u);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The trace drawn again at another device ratio (a picture at twice the size) is the
+// raster a screen at that ratio keeps when the trace is drawn there: each point at its
+// own device pixel, not the logical pixels in blocks; the window's surface stays as it is.
+
+struct RatioCase {
+    std::string name;
+    std::string speed;  // txtvinicial
+    double ratio;
+};
+
+class TraceAtRatio : public testing::TestWithParam<RatioCase> {};
+
+TEST_P(TraceAtRatio, IsTheRasterOfAScreenAtThatRatio) {
+    const RatioCase& c = GetParam();
+    plot_test::Window plain, screen;
+    screen.form().dibu.setDeviceRatio(c.ratio);
+    for (plot_test::Window* w : {&plain, &screen}) {
+        w->run("fill txtvinicial " + c.speed);
+        w->run("click cmdcalcular");
+        ASSERT_NE(w->form().lastTrace(), nullptr);
+    }
+    const std::vector<std::uint32_t> before = plain.dibu().image();
+    const plot::Surface drawn =
+        plot::traceAtRatio(plain.dibu(), *plain.form().lastTrace(), c.ratio);
+    EXPECT_EQ(drawn.deviceImage(), screen.dibu().deviceImage());
+    EXPECT_EQ(drawn.image(), before);
+    EXPECT_EQ(drawn.points(), plain.dibu().points());
+    EXPECT_TRUE(plain.dibu().deviceImage().empty());
+    EXPECT_EQ(plain.dibu().image(), before);
+    // Not the logical drawing in blocks.
+    plot::Surface blocks = plain.dibu();
+    blocks.setDeviceRatio(c.ratio);
+    EXPECT_NE(drawn.deviceImage(), blocks.deviceImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Plot, TraceAtRatio,
+                         testing::Values(RatioCase{"DefaultFlightAtTwice", "30", 2},
+                                         RatioCase{"DefaultFlightAtOneAndAHalf", "30", 1.5},
+                                         RatioCase{"FastFlightAtFourTimes", "300", 4},
+                                         RatioCase{"LongTraceSubsetAtTwice", "5658032638058", 2}),
+                         caseName<RatioCase>);
+
 }  // namespace

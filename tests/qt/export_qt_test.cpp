@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -122,6 +123,8 @@ class ExportQtTest : public QObject {
     void fileDialogGivesTheKindOfItsFilter_data();
     void fileDialogGivesTheKindOfItsFilter();
     void copiedPlotIsThePlotAsShown();
+    void pictureAtTwiceTheSizeIsTheWindowsAtTwiceTheRatio_data();
+    void pictureAtTwiceTheSizeIsTheWindowsAtTwiceTheRatio();
     void longSaveShowsAProgressDialogWhoseCancelLeavesNoFile();
     void failedSaveShowsItsMessageOnce_data();
     void failedSaveShowsItsMessageOnce();
@@ -455,6 +458,65 @@ void ExportQtTest::copiedPlotIsThePlotAsShown() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
                     Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), copied);
+}
+
+void ExportQtTest::pictureAtTwiceTheSizeIsTheWindowsAtTwiceTheRatio_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("the first calculation") << "click cmdcalcular";
+    QTest::newRow("a fast flight") << "fill txtvinicial 300\nfill txtangulo 71\nclick cmdcalcular";
+    QTest::newRow("a flight of 1E12 seconds, whose trace is a subset")
+        << "fill txtvinicial 5658032638058\nclick cmdcalcular";
+}
+
+// The picture at twice the size is the window's own picture at twice the device
+// pixel ratio, which this same test takes in a second run of this program with the
+// window at that ratio: the curve is drawn at that resolution, not doubled.
+void ExportQtTest::pictureAtTwiceTheSizeIsTheWindowsAtTwiceTheRatio() {
+    QFETCH(QString, setup);
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    run(driver, setup);
+    const QString out = qEnvironmentVariable("BALISTRA_PLOT_PICTURE_OUT");
+    if (!out.isEmpty()) {  // the second run: the picture as the window shows it
+        QVERIFY(window.plotImage(1).save(out, "PNG"));
+        return;
+    }
+    const qreal ratio = window.devicePixelRatio();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("shown.png"));
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(2 * ratio));
+    environment.insert(QStringLiteral("BALISTRA_PLOT_PICTURE_OUT"), path);
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("pictureAtTwiceTheSizeIsTheWindowsAtTwiceTheRatio:") +
+                  QString::fromUtf8(QTest::currentDataTag())});
+    QVERIFY(second.waitForFinished(-1));
+    QCOMPARE(second.exitCode(), 0);
+    QImage shown(path);
+    QVERIFY(!shown.isNull());
+    shown = shown.convertToFormat(QImage::Format_RGB32);
+
+    QImage twice = window.plotImage(2).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(twice.size(), plotRegion().size() * 2 * ratio);
+    twice.setDevicePixelRatio(shown.devicePixelRatio());
+    QCOMPARE(twice, shown);
+
+    // Its curve is not the picture as shown with each pixel doubled.
+    QWidget* canvas = window.inputWidget(window.form().c.Dibu);
+    const QRect at(canvas->mapTo(&window, QPoint(0, 0)) - plotRegion().topLeft(), canvas->size());
+    QImage once = window.plotImage(1).convertToFormat(QImage::Format_RGB32);
+    once.setDevicePixelRatio(1);
+    const QImage doubled = once.scaled(once.size() * 2);
+    const QRect curve(at.topLeft() * 2 * ratio, at.size() * 2 * ratio);
+    twice.setDevicePixelRatio(1);
+    QVERIFY(twice.copy(curve) != doubled.copy(curve));
+    // The window still shows its own drawing.
+    QImage onScreen = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    onScreen.setDevicePixelRatio(1);
+    QCOMPARE(onScreen, once.copy(QRect(at.topLeft() * ratio, at.size() * ratio)));
 }
 
 void ExportQtTest::longSaveShowsAProgressDialogWhoseCancelLeavesNoFile() {

@@ -23,6 +23,7 @@
 
 #include "qt/accessible.h"
 #include "qt/convert.h"
+#include "qt/focusstyle.h"
 #include "qt/fonts.h"
 #include "qt/language.h"
 #include "qt/plotbox.h"
@@ -34,16 +35,16 @@ namespace {
 // On the window while Alt is held: the access keys' underlines show.
 constexpr char kAltHeldProperty[] = "balistraAltHeld";
 
-// The application's style, except that the access keys of the buttons are underlined
-// only while Alt is held, as the common desktops show them by default: "&=" would
-// otherwise read as a triple bar.
-class AccessKeyStyle : public QProxyStyle {
+// The controls' style: the application's, with a focus indicator that stands out,
+// and the access keys of the buttons underlined only while Alt is held, as the common
+// desktops show them by default: "&=" would otherwise read as a triple bar.
+class AccessKeyStyle : public FocusStyle {
   public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
         if (hint == SH_UnderlineShortcut)
             return widget && widget->window()->property(kAltHeldProperty).toBool() ? 1 : 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
+        return FocusStyle::styleHint(hint, option, widget, returnData);
     }
 };
 
@@ -193,7 +194,6 @@ void MainWindow::build() {
                 auto* button =
                     new QPushButton(qs(static_cast<CommandButton&>(*control).caption), parent);
                 button->setAutoDefault(false);
-                button->setStyle(accessKeyStyle_);
                 widget = button;
                 break;
             }
@@ -226,6 +226,7 @@ void MainWindow::build() {
                 Q_UNREACHABLE();
         }
         if (!input) input = widget;
+        if (item.kind != Kind::Label && item.kind != Kind::Frame) widget->setStyle(accessKeyStyle_);
         widget->setGeometry(pixelRectOf(item));
         input->setFocusPolicy(control->tabIndex >= 0 ? Qt::TabFocus : Qt::NoFocus);
         if (!control->accessibleName().empty())

@@ -232,7 +232,7 @@ class MainWindow : public QWidget, public Services {
 
     Form1 form_;
     ChangeTracker tracker_{form_};
-    QStyle* accessKeyStyle_ = nullptr;  // the buttons' style, owned by the window
+    QStyle* accessKeyStyle_ = nullptr;  // the controls' style, owned by the window
     std::vector<Entry> entries_;
     QHash<const QWidget*, std::size_t> byWidget_;
     QHash<const Control*, std::size_t> byControl_;

@@ -1,8 +1,8 @@
 #include "qt/plotbox.h"
 
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+
+#include "qt/focusstyle.h"
 
 namespace window::qt {
 
@@ -64,12 +64,9 @@ void PlotCanvas::focusOutEvent(QFocusEvent* event) {
 void PlotBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     if (!canvas_->hasFocus()) return;
+    // The focus ring covers the sunken border: the drawing keeps every point.
     QPainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.state |= QStyle::State_HasFocus;
-    option.backgroundColor = palette().color(QPalette::Window);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    drawFocusRing(&painter, rect(), palette());
 }
 
 PlotBox::PlotBox(QWidget* parent) : QFrame(parent), canvas_(new PlotCanvas(this)) {

@@ -40,8 +40,8 @@ QColor focusColor(const QPalette& palette) {
     const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
     const auto worst = [&](const QColor& color) {
         double least = 21;
-        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base,
-                                               QPalette::Light, QPalette::Dark})
+        for (const QPalette::ColorRole role :
+             {QPalette::Window, QPalette::Button, QPalette::Base, QPalette::Light, QPalette::Dark})
             least = std::min(least, contrast(color, palette.color(QPalette::Active, role)));
         return least;
     };
@@ -66,12 +66,11 @@ void drawFocusRing(QPainter* painter, const QRect& rect, const QPalette& palette
     painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), w), color);
     painter->fillRect(QRect(rect.left(), rect.bottom() + 1 - w, rect.width(), w), color);
     painter->fillRect(QRect(rect.left(), rect.top() + w, w, rect.height() - 2 * w), color);
-    painter->fillRect(QRect(rect.right() + 1 - w, rect.top() + w, w, rect.height() - 2 * w),
-                      color);
+    painter->fillRect(QRect(rect.right() + 1 - w, rect.top() + w, w, rect.height() - 2 * w), color);
 }
 
-void FocusStyle::drawControl(ControlElement element, const QStyleOption* option,
-                             QPainter* painter, const QWidget* widget) const {
+void FocusStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const {
     QProxyStyle::drawControl(element, option, painter, widget);
     if (!showsFocus(option)) return;
     switch (element) {

@@ -633,7 +633,7 @@ test("a phone shows the window's column at 360 px; a tap is a click; a touch ove
   }
 });
 
-test("the column keeps the window's focus order, and the window comes back at 785 px", async () => {
+test("the column keeps the window's focus order; 784 px shows the column, 785 px the window", async () => {
   const tabs = async (options) => {
     const o = await openPage(site, options);
     try {
@@ -642,10 +642,23 @@ test("the column keeps the window's focus order, and the window comes back at 78
         await o.page.keyboard.press("Tab");
         order.push(await focused(o.page));
       }
-      const place = await o.page.evaluate(() => {
+      const placeNow = () => o.page.evaluate(() => {
         const box = document.querySelector("[data-name='txtkmh']");
         return [box.offsetWidth, box.offsetHeight, getComputedStyle(document.getElementById("window")).position];
       });
+      const place = await placeNow();
+      // One pixel narrower the column shows, and one pixel wider the window again, its
+      // plot drawn at its own size.
+      const plotPixels = () => o.page.evaluate(() => document.querySelector("[data-name='Dibu'] canvas").width);
+      const { width, height } = o.page.viewportSize();
+      if (width === 785) {
+        await o.page.setViewportSize({ width: 784, height });
+        assert.equal((await placeNow())[2], "static");
+        assert.ok(await plotPixels() > 300);
+        await o.page.setViewportSize({ width: 785, height });
+        assert.deepEqual(await placeNow(), place);
+        await o.page.waitForFunction(() => document.querySelector("[data-name='Dibu'] canvas").width === 309);
+      }
       assert.deepEqual(o.faults, []);
       return { order, place };
     } finally {

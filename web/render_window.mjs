@@ -173,7 +173,8 @@ const elements = [...sections, ...rest.map((item) => element(item, ""))].join("\
 
 // The figure on a narrow screen: the window's own geometry from the height axis's
 // ticks rightwards, scaled by --s, after a gutter (--gutter) where the height axis's
-// labels stand, right-aligned; the page sets both to fill the column (view.js).
+// labels end, right-aligned (they may reach into the figure's margin); the page sets
+// both to fill the column (view.js).
 const figure = layout.sections.find((s) => s.figure);
 const figureItems = figure.rows[0].map((name) => byName.get(name));
 const axisLeft = Math.min(...figureItems.filter((i) => i.kind === "line").map((i) => i.left));
@@ -191,7 +192,7 @@ for (const item of figureItems) {
     : `${COLUMN} [data-kind][data-name="${item.name}"]`;
   const top = `top: ${scaled(item.top - figureTop)};`;
   if (item.left < axisLeft) {
-    narrowRules.push(`${selector} { left: 0; width: calc(var(--gutter) - 3px); ${top} text-align: right; }`);
+    narrowRules.push(`${selector} { left: auto; right: calc(100% - var(--gutter) + 3px); ${top} text-align: right; }`);
     continue;
   }
   // --x: where it stands right of the axis, in the window's pixels (the page fits

@@ -302,9 +302,10 @@ export function fit() {
   }
   if (plotRatio() !== before && core) paintPlot();
 }
-// The figure in the column: a gutter as wide as the height axis's widest label, then
-// the plot and the time axis scaled to the column's width, as far as the labels right
-// of the axis still end on the screen (they may stand in the figure's margin).
+// The figure in the column: a gutter as wide as the height axis's widest label (less
+// the figure's margin, where it may reach), then the plot and the time axis scaled to
+// the column's width, as far as the labels right of the axis still end on the screen
+// (they too may stand in the figure's margin).
 const textWidth = (el) => {
   const range = document.createRange();
   range.selectNodeContents(el);
@@ -312,10 +313,12 @@ const textWidth = (el) => {
 };
 function fitFigure() {
   const labels = [...figureEl.querySelectorAll(".label")];
-  const gutter = Math.ceil(Math.max(12, ...labels
-    .filter((el) => !getComputedStyle(el).getPropertyValue("--x")).map(textWidth))) + 4;
+  const style = getComputedStyle(figureEl);
+  const margin = parseFloat(style.marginRight) || 0;
+  const gutter = Math.max(12, Math.ceil(Math.max(0, ...labels
+    .filter((el) => !getComputedStyle(el).getPropertyValue("--x")).map(textWidth)) + 4 -
+    (parseFloat(style.marginLeft) || 0)));
   const room = figureEl.clientWidth - gutter;
-  const margin = parseFloat(getComputedStyle(figureEl).marginRight) || 0;
   let scale = room / FIGURE_WIDTH;
   for (const el of labels) {
     const x = parseFloat(getComputedStyle(el).getPropertyValue("--x"));

@@ -8,7 +8,12 @@
 // start-up (texts, captions, values, enabled flags). SOURCE_DIR/index.html gets the
 // elements inside #window, the form's caption as its title, and the window inert
 // until the page's module has the form ready; SITE/style.css is SOURCE_DIR/style.css
-// with each element's place (the page allows no inline style). The page
+// with each element's place (the page allows no inline style). The elements stand
+// in the narrow screen's column of sections and rows (the core's arrangement table),
+// which on a wide screen are no boxes at all (`display: contents`), so that every
+// element keeps its place in the window; the stylesheet's `(--narrow)` becomes the
+// core's width. The column's rules hold while the frame is not `.as-window` (the page
+// sets that for a moment to paint a picture of the plot as the window shows it). The page
 // (balistra.js) takes these elements as they are and brings them in line with the
 // form at its first sync; a page test holds the two alike.
 import { execFileSync } from "node:child_process";
@@ -82,8 +87,13 @@ function element(item, children) {
     }
     case "textbox":
       place(selector, item, true);
+      // A box that takes typing asks a touch screen for its full keyboard: its row of
+      // digits has the minus and the comma beside them, while the decimal pad of some
+      // phones has no minus and their numeric and telephone pads no comma (a box also
+      // takes the exponent's E).
       return `<input${attributes([["type", "text"], cls("textbox", item.align), ...own,
-        ["readonly", item.locked], ["spellcheck", "false"], ["autocomplete", "off"],
+        ["readonly", item.locked], ["inputmode", item.locked ? null : "text"],
+        ["spellcheck", "false"], ["autocomplete", "off"],
         ["autocapitalize", "off"], ["autocorrect", "off"], label, tabIndex,
         ["value", s.change.text ?? ""], ["disabled", s.disabled], ["aria-disabled", s.ariaDisabled]])}>`;
     case "button": {
@@ -97,7 +107,9 @@ function element(item, children) {
     case "option":
     case "checkbox":
       place(selector, item, true);
-      return `<label${attributes([cls("choice"), ...own])}><input${attributes([
+      // A button as narrow as its circle or square shows no caption in the window
+      // (its label beside it says what it is): none in the column either.
+      return `<label${attributes([cls("choice", item.width <= 24 ? "bare" : null), ...own])}><input${attributes([
         ["type", item.kind === "option" ? "radio" : "checkbox"], ["data-name", item.name],
         ["aria-label", item.accessibleName || item.caption], tabIndex,
         ["checked", s.change.value === 1], ["disabled", s.disabled],
@@ -117,15 +129,79 @@ function element(item, children) {
   }
 }
 
-// Frames hold the rows whose container they are; everything keeps the table's order.
-const inside = new Map();
-for (const item of layout.items) {
-  if (!inside.has(item.container)) inside.set(item.container, []);
-  inside.get(item.container).push(item);
+// The sections of the column in reading order, their rows in order; the rows of a
+// frame inside it. Every row of the layout is placed once: the lines the column leaves
+// out follow the sections (a narrow screen hides them).
+const byName = new Map(layout.items.map((item) => [item.name, item]));
+const placed = new Set();
+function take(name) {
+  const item = byName.get(name);
+  if (!item || placed.has(name)) throw new Error(`arrangement: ${name} unknown or placed twice`);
+  placed.add(name);
+  return item;
 }
-const markup = (container) => (inside.get(container) ?? [])
-  .map((item) => element(item, item.kind === "frame" ? markup(item.name) : "")).join("\n");
-const elements = markup("");
+const section = (s, body) =>
+  `<div class="section${s.figure ? " figure" : ""}" data-section="${escape(s.section)}">\n${body}\n</div>`;
+const sections = layout.sections.map((s) => {
+  if (s.figure) return section(s, s.rows[0].map((name) => element(take(name), "")).join("\n"));
+  const parts = [];
+  let frame = null;
+  let frameRows = [];
+  const closeFrame = () => {
+    if (frame) parts.push(element(take(frame), frameRows.join("\n")));
+    frame = null;
+    frameRows = [];
+  };
+  for (const row of s.rows) {
+    const items = row.map(take);
+    const markup = `<div class="row">${items.map((item) => element(item, "")).join("")}</div>`;
+    const container = items[0].container;
+    if (container !== (frame ?? "")) closeFrame();
+    if (container) {
+      frame = container;
+      frameRows.push(markup);
+    } else {
+      parts.push(markup);
+    }
+  }
+  closeFrame();
+  return section(s, parts.join("\n"));
+});
+const rest = layout.items.filter((item) => !placed.has(item.name));
+if (rest.some((item) => item.kind !== "line")) throw new Error("arrangement: a control is left out");
+const elements = [...sections, ...rest.map((item) => element(item, ""))].join("\n");
+
+// The figure on a narrow screen: the window's own geometry from the height axis's
+// ticks rightwards, scaled by --s, after a gutter (--gutter) where the height axis's
+// labels end, right-aligned (they may reach into the figure's margin); the page sets
+// both to fill the column (view.js).
+const figure = layout.sections.find((s) => s.figure);
+const figureItems = figure.rows[0].map((name) => byName.get(name));
+const axisLeft = Math.min(...figureItems.filter((i) => i.kind === "line").map((i) => i.left));
+const figureTop = Math.min(...figureItems.map((i) => i.top));
+const plotBox = figureItems.find((i) => i.kind === "picture");
+const figureWidth = plotBox.left + plotBox.width - axisLeft;
+const figureHeight = Math.max(...figureItems.map((i) => i.top + i.height)) - figureTop;
+const scaled = (px) => `calc(var(--s) * ${px}px)`;
+const COLUMN = "#frame:not(.as-window) #window";
+const narrowRules = [
+  `${COLUMN} .figure { height: ${scaled(figureHeight)}; }`,
+  `${COLUMN} .figure .plotbox canvas { width: ${scaled(layout.plotArea.width)}; height: ${scaled(layout.plotArea.height)}; }`];
+for (const item of figureItems) {
+  const selector = item.kind === "line" ? `${COLUMN} [data-line="${item.name}"]`
+    : `${COLUMN} [data-kind][data-name="${item.name}"]`;
+  const top = `top: ${scaled(item.top - figureTop)};`;
+  if (item.left < axisLeft) {
+    narrowRules.push(`${selector} { left: auto; right: calc(100% - var(--gutter) + 3px); ${top} text-align: right; }`);
+    continue;
+  }
+  // --x: where it stands right of the axis, in the window's pixels (the page fits
+  // the figure so that the labels there end within the screen).
+  const sized = item.kind !== "label" || !item.autoSize || item.border;
+  const box = sized ? ` width: max(1px, ${scaled(item.width)}); height: max(1px, ${scaled(item.height)});` : "";
+  narrowRules.push(`${selector} { --x: ${item.left - axisLeft}; ` +
+    `left: calc(var(--gutter) + ${scaled(item.left - axisLeft)}); ${top}${box} }`);
+}
 
 // Each piece of the page is replaced exactly once, or the build fails.
 let page = readFileSync(join(sourceDir, "index.html"), "utf8");
@@ -138,8 +214,17 @@ const caption = escape(state.caption);
 put("<title>Balistra</title>", `<title>${caption}</title>`);
 put('<h1 id="caption">Balistra</h1>', `<h1 id="caption">${caption}</h1>`);
 put('<div id="frame" role="application"', '<div id="frame" inert role="application"');
-put('<div id="window" role="group"></div>', `<div id="window" role="group">\n${elements}\n</div>`);
+put('<div id="window" role="group"></div>',
+    `<div id="window" role="group" data-narrow="${layout.narrowWidth}" data-figure-width="${figureWidth}">\n${elements}\n</div>`);
 writeFileSync(join(site, "index.html"), page);
-writeFileSync(join(site, "style.css"), readFileSync(join(sourceDir, "style.css"), "utf8") +
+// The widths of the two arrangements, each replaced at least once.
+let style = readFileSync(join(sourceDir, "style.css"), "utf8");
+for (const [query, width] of [["(--narrow)", `(max-width: ${layout.narrowWidth}px)`]]) {
+  if (!style.includes(query)) throw new Error(`style.css: no ${query}`);
+  style = style.replaceAll(query, width);
+}
+writeFileSync(join(site, "style.css"), style +
   "\n/* The place of each element of the window (web/render_window.mjs). */\n" +
-  rules.join("\n") + "\n");
+  rules.join("\n") + "\n" +
+  "/* The figure of the narrow screen's column. */\n" +
+  `@media (max-width: ${layout.narrowWidth}px) {\n${narrowRules.join("\n")}\n}\n`);

@@ -3,7 +3,7 @@
 // plot painted as the page shows it) and writes them through the browser's save picker
 // or a download; a write that fails goes back to the form, which tells it.
 import { form } from "./core.js";
-import { act, dialog, entries, handBack, layoutTable, menuEl, page, plotCanvas, refresh,
+import { act, dialog, entries, frameEl, handBack, layoutTable, menuEl, page, plotCanvas, refresh,
          windowEl } from "./view.js";
 
 let commands = []; // the plot menu's, from the core once it is ready
@@ -88,6 +88,16 @@ function download(blob, name) {
 // what the desktop window's picture of the plot holds. Painted from the elements as
 // they stand: the ticks, the labels, then the box with the drawing's own pixels.
 function plotPng(scale) {
+  // The window's own arrangement, for the moment of painting, on a narrow screen too.
+  frameEl.classList.add("as-window");
+  try {
+    return paintPlotPng(scale);
+  } finally {
+    frameEl.classList.remove("as-window");
+  }
+}
+
+function paintPlotPng(scale) {
   const ratio = (window.devicePixelRatio || 1) * scale;
   const region = layoutTable().plotRegion;
   const canvas = document.createElement("canvas");

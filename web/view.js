@@ -1,7 +1,7 @@
 // The window's elements as the page has them, brought in line with the form after
 // every action: what the form says changed (texts, selections, captions, flags,
 // values, the focus, the plot, the beeps), the failure messages one after another,
-// and the window scaled to fit a narrow screen.
+// and the window fitted to the screen: scaled, or as its column on a narrow screen.
 import { core, form } from "./core.js";
 
 export const frameEl = document.getElementById("frame");
@@ -21,7 +21,7 @@ export const page = {
   clipboard: "", // the form's clipboard, as the last sync said
   beeps: 0,
   messagesShown: 0,
-  scale: 1, // the window's, on a narrow screen
+  scale: 1, // the window's, or the plot figure's in the narrow column
   composing: false, // an input method is composing in a box
 };
 
@@ -113,6 +113,8 @@ function show(diff, picture) {
     }
   }
   if (RESULTS.some(([name]) => "text" in (diff.controls?.[name] ?? {}))) tellResults();
+  if (Object.entries(diff.controls ?? {}).some(([name, change]) =>
+    "caption" in change && figureEl.contains(entries.get(name)?.el))) refitFigure();
   if ("focus" in diff) page.focusName = diff.focus;
   const wanted = entries.get(page.focusName)?.input;
   if (wanted && document.activeElement !== wanted && !dialog.open && menuEl.hidden) {
@@ -184,8 +186,7 @@ export function act(action) {
 }
 
 export function paintPlot() {
-  const ratio = (window.devicePixelRatio || 1) * page.scale;
-  core._bal_set_ratio(ratio);
+  core._bal_set_ratio(plotRatio());
   const w = core._bal_plot_width();
   const h = core._bal_plot_height();
   const at = core._bal_plot_rgba(); // R, G, B, A bytes, as ImageData holds them
@@ -261,19 +262,79 @@ dialog.addEventListener("close", () => {
   if (!dialog.open) afterMessage();
 });
 
-// --- The window scales as a whole to fit a narrow screen ----------------------------
+// --- The window fits the screen ------------------------------------------------------
+
+// At the core's narrow width and below, the page shows the window's column (the
+// stylesheet places the elements where the core's arrangement puts them); the plot's
+// figure is scaled to the column's width. Wider, the window is scaled as a whole where
+// it does not fit. The plot is drawn at the device's resolution either way: the
+// window's scale times the device pixel ratio, and a pinch zoom's scale (capped, so
+// that a deep zoom asks no huge picture of the core).
+const narrow = matchMedia(`(max-width: ${windowEl.dataset.narrow}px)`);
+const figureEl = windowEl.querySelector(".figure");
+const FIGURE_WIDTH = Number(windowEl.dataset.figureWidth);
+const MAX_RATIO = 8;
+page.zoom = 1; // a pinch zoom's, on a touch screen
+
+export function plotRatio() {
+  return Math.min(MAX_RATIO, (window.devicePixelRatio || 1) * page.scale * page.zoom);
+}
 
 export function fit() {
+  const before = plotRatio();
+  page.zoom = Math.max(1, window.visualViewport?.scale ?? 1);
   frameEl.style.transform = "";
-  const width = frameEl.offsetWidth;
-  const height = frameEl.offsetHeight;
-  const room = document.documentElement.clientWidth - 16;
-  const before = page.scale;
-  page.scale = Math.min(1, room / width);
-  frameEl.style.transform = page.scale < 1 ? `scale(${page.scale})` : "";
-  // The focus ring stays 2 px wide on the screen (style.css).
-  frameEl.style.setProperty("--ring", `${2 / page.scale}px`);
-  stage.style.width = `${Math.ceil(width * page.scale)}px`;
-  stage.style.height = `${Math.ceil(height * page.scale)}px`;
-  if (page.scale !== before && core) paintPlot();
+  if (narrow.matches) {
+    stage.style.width = "";
+    stage.style.height = "";
+    fitFigure();
+    frameEl.style.setProperty("--ring", "2px");
+  } else {
+    const width = frameEl.offsetWidth;
+    const height = frameEl.offsetHeight;
+    const room = document.documentElement.clientWidth - 16;
+    page.scale = Math.min(1, room / width);
+    frameEl.style.transform = page.scale < 1 ? `scale(${page.scale})` : "";
+    // The focus ring stays 2 px wide on the screen (style.css).
+    frameEl.style.setProperty("--ring", `${2 / page.scale}px`);
+    stage.style.width = `${Math.ceil(width * page.scale)}px`;
+    stage.style.height = `${Math.ceil(height * page.scale)}px`;
+  }
+  if (plotRatio() !== before && core) paintPlot();
 }
+// The figure in the column: a gutter as wide as the height axis's widest label (less
+// the figure's margin, where it may reach), then the plot and the time axis scaled to
+// the column's width, as far as the labels right of the axis still end on the screen
+// (they too may stand in the figure's margin).
+const textWidth = (el) => {
+  const range = document.createRange();
+  range.selectNodeContents(el);
+  return range.getBoundingClientRect().width;
+};
+function fitFigure() {
+  const labels = [...figureEl.querySelectorAll(".label")];
+  const style = getComputedStyle(figureEl);
+  const margin = parseFloat(style.marginRight) || 0;
+  const gutter = Math.max(12, Math.ceil(Math.max(0, ...labels
+    .filter((el) => !getComputedStyle(el).getPropertyValue("--x")).map(textWidth)) + 4 -
+    (parseFloat(style.marginLeft) || 0)));
+  const room = figureEl.clientWidth - gutter;
+  let scale = room / FIGURE_WIDTH;
+  for (const el of labels) {
+    const x = parseFloat(getComputedStyle(el).getPropertyValue("--x"));
+    if (x > 0) scale = Math.min(scale, (room + margin - textWidth(el)) / x);
+  }
+  page.scale = Math.max(0.5, scale);
+  figureEl.style.setProperty("--gutter", `${gutter}px`);
+  figureEl.style.setProperty("--s", String(page.scale));
+}
+// After the axes' labels changed: the figure again, and the plot if its scale moved.
+function refitFigure() {
+  if (!narrow.matches) return;
+  const before = plotRatio();
+  fitFigure();
+  if (plotRatio() !== before && core) paintPlot();
+}
+
+narrow.addEventListener?.("change", fit);
+window.visualViewport?.addEventListener("resize", fit);

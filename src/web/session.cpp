@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "controls/arrangement.h"
 #include "controls/layout.h"
 #include "form/changes.h"
 #include "plot/export.h"
@@ -209,6 +210,23 @@ std::string Session::layoutJson() {
         out += ",\"tabIndex\":" + std::to_string(control ? control->tabIndex : -1);
         out += ",\"plotPart\":" + std::string(plot::partOfPlot(item) ? "true" : "false");
         out += "}";
+    }
+    // The narrow screen's column (controls/arrangement.h).
+    out += "],\"narrowWidth\":" + std::to_string(arrangement::kNarrowWidth) + ",\"sections\":[";
+    first = true;
+    for (const arrangement::Section& section : arrangement::sections()) {
+        out += first ? "{" : ",{";
+        first = false;
+        out += "\"section\":" + jsonString(section.name) + ",\"figure\":" +
+               std::string(section.flow == arrangement::Flow::Figure ? "true" : "false") +
+               ",\"rows\":[";
+        for (std::size_t r = 0; r < section.rows.size(); ++r) {
+            out += r ? ",[" : "[";
+            for (std::size_t i = 0; i < section.rows[r].size(); ++i)
+                out += (i ? "," : "") + jsonString(section.rows[r][i]);
+            out += "]";
+        }
+        out += "]}";
     }
     out += "]}";
     return out;

@@ -47,7 +47,9 @@ class Session : private Services {
     // sizing, accessible name, border, access key, tab index and whether it belongs
     // to a picture of the plot ("plotPart"), with the region that picture shows
     // ("plotRegion", plot::plotRegion), and the drawing area's size in pixels
-    // ("plotArea", the plot box's inside). JSON.
+    // ("plotArea", the plot box's inside), and the narrow screen's column: the width
+    // at and below which a page shows it ("narrowWidth") and its sections in reading
+    // order, each a list of rows of names (controls/arrangement.h). JSON.
     static std::string layoutJson();
 
     // --- The user's actions (an unknown name does nothing) ----------------------

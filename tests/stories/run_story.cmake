@@ -1,7 +1,8 @@
 # Runs one story script through formscript and compares the dump with the expected
-# one beside it (SCRIPT.dump). MODE may be "--qt". RUNNER, when given, runs the
-# program (node for the WebAssembly build). With STDIN the script goes in on
-# standard input instead of by name.
+# one beside it (SCRIPT.dump). MODE may be "--qt", or "--web" with its options (a
+# list: "--web;--viewport;360,780,3;--touch"). RUNNER, when given, runs the program
+# (node for the WebAssembly build). With STDIN the script goes in on standard input
+# instead of by name.
 string(REGEX REPLACE "\\.script$" ".dump" expected_file "${SCRIPT}")
 # A story that saves files names them without a folder; the files it must leave are
 # beside it in SCRIPT.files/, and it runs in a fresh folder of its own for each mode,

@@ -70,6 +70,7 @@ test("the page keeps to its origin and its policy, and logs no error", async () 
     // A session of work: typing, a calculation, the pointer over the plot, a failure.
     await page.keyboard.type("12");
     await page.keyboard.press("Alt+KeyC");
+    await page.locator("[data-name='Dibu'] canvas").scrollIntoViewIfNeeded();
     const plot = await page.locator("[data-name='Dibu'] canvas").boundingBox();
     await page.mouse.move(plot.x + 100, plot.y + 50);
     assert.match(await page.locator("[data-name='lblmouse']").textContent(), /^Posición: /);
@@ -537,35 +538,86 @@ test("characters that come without a key go through the key path, beep included"
   }
 });
 
-test("a phone shows the whole window; a tap is a click; a touch over the plot reads it", async () => {
-  const o = await openPage(site, { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3,
-                                   hasTouch: true });
+const PHONE = { viewport: { width: 360, height: 780 }, deviceScaleFactor: 3, hasTouch: true };
+
+// What a phone's reader meets in the column: sizes of text and targets, the sections'
+// order, and anything wider than the screen or cut.
+const columnMetrics = (page) => page.evaluate(() => {
+  const shown = (el) => el.getClientRects().length > 0 && !el.closest(".unseen");
+  const win = document.getElementById("window");
+  const texts = [...document.querySelectorAll("#frame *")].filter(shown).filter((el) =>
+    el.matches("input[type=text], button") ||
+    [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim()));
+  const size = (el) => parseFloat(getComputedStyle(el).fontSize);
+  const targets = [...win.querySelectorAll("input.textbox, button.command, label.choice, canvas")];
+  const canvas = win.querySelector("[data-name='Dibu'] canvas");
+  const sections = [...win.querySelectorAll(".section")].map((el) => {
+    const r = el.getBoundingClientRect();
+    return { name: el.dataset.section, top: r.top, bottom: r.bottom, left: r.left, right: r.right };
+  });
+  return {
+    smallestText: Math.min(...texts.map(size)),
+    smallestBoxText: Math.min(...[...win.querySelectorAll("input.textbox")].map(size)),
+    smallTargets: targets.map((el) => [el.closest("[data-name]").dataset.name, el.getBoundingClientRect()])
+      .filter(([, r]) => r.width < 44 || r.height < 44).map(([name, r]) => `${name} ${r.width}x${r.height}`),
+    pageWidth: document.documentElement.scrollWidth,
+    plotWidth: canvas.getBoundingClientRect().width,
+    plotPixels: canvas.width,
+    cutBoxes: [...win.querySelectorAll("input.textbox")].filter((el) => el.scrollWidth > el.clientWidth)
+      .map((el) => `${el.dataset.name}: ${el.value}`),
+    outside: [...win.querySelectorAll("[data-kind]")].filter(shown).filter((el) => {
+      const r = el.getBoundingClientRect();
+      return r.left < 0 || r.right > innerWidth;
+    }).map((el) => el.dataset.name),
+    sections,
+  };
+});
+
+test("a phone shows the window's column at 360 px; a tap is a click; a touch over the plot reads it", async () => {
+  const o = await openPage(site, PHONE);
   try {
     const { page, faults } = o;
-    const frame = await page.locator("#frame").boundingBox();
-    assert.ok(frame.x >= 0 && frame.x + frame.width <= 360, `window fits: ${JSON.stringify(frame)}`);
-    assert.ok(frame.width > 330, `the window uses the width: ${frame.width}`);
-    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 360));
-    // The plot's canvas has the device's pixels.
-    const canvas = await page.evaluate(() => {
-      const c = document.querySelector("[data-name='Dibu'] canvas");
-      return [c.width, c.height];
-    });
-    assert.ok(canvas[0] > 309, `canvas ${canvas}`);
-    const button = await page.locator("[data-name='cmdcalcular']").boundingBox();
-    await page.touchscreen.tap(button.x + button.width / 2, button.y + button.height / 2);
+    const win = new PageWindow(page, { touch: true });
+    await win.click("cmdcalcular");
     assert.equal(await value(page, "txtvuelo"), "5,82750274959999");
-    const plot = await page.locator("[data-name='Dibu'] canvas").boundingBox();
+    const m = await columnMetrics(page);
+    console.log(`360 px: smallest text ${m.smallestText} px, box text ${m.smallestBoxText} px, ` +
+      `plot ${m.plotWidth.toFixed(1)} px wide (${m.plotPixels} device px), page ${m.pageWidth} px wide`);
+    assert.ok(m.smallestText >= 12, `smallest text ${m.smallestText}`);
+    assert.ok(m.smallestBoxText >= 16, `box text ${m.smallestBoxText}`);
+    assert.deepEqual(m.smallTargets, [], "targets under 44x44 px");
+    assert.ok(m.pageWidth <= 360, `no horizontal scrolling: ${m.pageWidth}`);
+    assert.deepEqual(m.outside, [], "elements past the screen's edges");
+    assert.ok(m.plotWidth >= 300, `plot ${m.plotWidth} px`);
+    assert.ok(Math.abs(m.plotPixels - m.plotWidth * 3) <= 2, `the trace at the device's pixels: ${m.plotPixels}`);
+    assert.deepEqual(m.cutBoxes, [], "boxes that cut their text");
+    // The sections one under the other, in the window's reading order.
+    assert.deepEqual(m.sections.map((sec) => sec.name), ["position", "velocity", "acceleration",
+      "commands", "results", "plot", "converter", "address"]);
+    m.sections.slice(1).forEach((sec, i) =>
+      assert.ok(sec.top >= m.sections[i].bottom - 0.5, `${sec.name} below ${m.sections[i].name}`));
+    // A pinch zoom draws the trace again at the zoomed resolution.
     const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Emulation.setPageScaleFactor", { pageScaleFactor: 2 });
+    await page.waitForFunction((before) =>
+      document.querySelector("[data-name='Dibu'] canvas").width >= 2 * before - 2, m.plotPixels);
+    await cdp.send("Emulation.setPageScaleFactor", { pageScaleFactor: 1 });
+
+    const plot = await page.locator("[data-name='Dibu'] canvas").boundingBox();
     const touch = (type, x, y) => cdp.send("Input.dispatchTouchEvent", {
       type, touchPoints: type === "touchEnd" ? [] : [{ x, y }] });
-    await touch("touchStart", plot.x + 20, plot.y + 20);
-    await touch("touchMove", plot.x + plot.width / 2, plot.y + plot.height / 2);
+    await win.click("cmdborrar");
+    await win.click("cmdcalcular");
+    await page.locator("[data-name='Dibu'] canvas").scrollIntoViewIfNeeded();
+    const on = await page.locator("[data-name='Dibu'] canvas").boundingBox();
+    await touch("touchStart", on.x + 20, on.y + 20);
+    await touch("touchMove", on.x + on.width / 2, on.y + on.height / 2);
     const readout = await page.locator("[data-name='lblmouse']").textContent();
     await touch("touchEnd");
     assert.match(readout, /^Posición: 04[34],\d{2,4} {2}, {2}02[67],\d{2,4}$/);
+    assert.ok(plot.width >= 300);
     // A long press on the plot opens its menu, and is no tap: the focus stays.
-    await touch("touchStart", plot.x + 40, plot.y + 40);
+    await touch("touchStart", on.x + 40, on.y + 40);
     await new Promise((done) => setTimeout(done, 800));
     await touch("touchEnd");
     assert.equal((await menu(page)).open, true);
@@ -579,6 +631,47 @@ test("a phone shows the whole window; a tap is a click; a touch over the plot re
   } finally {
     await o.close();
   }
+});
+
+test("the column keeps the window's focus order; 784 px shows the column, 785 px the window", async () => {
+  const tabs = async (options) => {
+    const o = await openPage(site, options);
+    try {
+      const order = [await focused(o.page)];
+      for (let i = 0; i < 26; ++i) {
+        await o.page.keyboard.press("Tab");
+        order.push(await focused(o.page));
+      }
+      const placeNow = () => o.page.evaluate(() => {
+        const box = document.querySelector("[data-name='txtkmh']");
+        return [box.offsetWidth, box.offsetHeight, getComputedStyle(document.getElementById("window")).position];
+      });
+      const place = await placeNow();
+      // One pixel narrower the column shows, and one pixel wider the window again, its
+      // plot drawn at its own size.
+      const plotPixels = () => o.page.evaluate(() => document.querySelector("[data-name='Dibu'] canvas").width);
+      const { width, height } = o.page.viewportSize();
+      if (width === 785) {
+        await o.page.setViewportSize({ width: 784, height });
+        assert.equal((await placeNow())[2], "static");
+        assert.ok(await plotPixels() > 300);
+        await o.page.setViewportSize({ width: 785, height });
+        assert.deepEqual(await placeNow(), place);
+        await o.page.waitForFunction(() => document.querySelector("[data-name='Dibu'] canvas").width === 309);
+      }
+      assert.deepEqual(o.faults, []);
+      return { order, place };
+    } finally {
+      await o.close();
+    }
+  };
+  const wide = await tabs({ viewport: { width: 785, height: 600 } });
+  const phone = await tabs(PHONE);
+  assert.deepEqual(phone.order, wide.order);
+  assert.ok(new Set(wide.order).size > 15, wide.order.join(" "));
+  // 785 px: the window's own boxes, in its own place.
+  assert.deepEqual(wide.place, [49, 19, "relative"]);
+  assert.notDeepEqual(phone.place, wide.place);
 });
 
 // xorshift32: the same events for the same seed.
@@ -692,8 +785,10 @@ for (const width of [1024, 360]) {
   });
 }
 
-test("landmark, heading, results announced once, the plot described; axe-core finds nothing", async () => {
-  const o = await openPage(site);
+for (const [arrangement, options] of [["the window", {}], ["the phone's column", PHONE]]) test(
+  `landmark, heading, results announced once, the plot described; axe-core finds nothing: ${arrangement}`,
+  async () => {
+  const o = await openPage(site, options);
   try {
     const { page, faults } = o;
     // The page's policy refuses a script written in: axe goes in through the debugger.
@@ -724,6 +819,7 @@ test("landmark, heading, results announced once, the plot described; axe-core fi
       if (t) balistraHeard(t);
     }).observe(document.querySelector("[role='status']"), { childList: true, characterData: true, subtree: true }));
     await page.keyboard.press("Alt+KeyC");
+    await page.locator("[data-name='Dibu'] canvas").scrollIntoViewIfNeeded();
     const plot = await page.locator("[data-name='Dibu'] canvas").boundingBox();
     for (let i = 0; i < 5; ++i) await page.mouse.move(plot.x + 20 + 30 * i, plot.y + 40);
     await page.evaluate(() => new Promise((done) => setTimeout(done, 50)));

@@ -328,6 +328,11 @@ TEST(WebSession, LayoutHasEveryRowWithItsCaptionAndAccessKey) {
     EXPECT_NE(json.find("\"caption\":\"=\",\"accessKey\":0"), std::string::npos);
     EXPECT_NE(json.find("\"accessibleName\":\"Posición inicial: X\""), std::string::npos);
     EXPECT_NE(json.find("\"width\":782,\"height\":300"), std::string::npos);
+    EXPECT_NE(json.find("\"narrowWidth\":784,\"sections\":[{\"section\":\"position\",\"figure\":"
+                        "false,\"rows\":[[\"Label1\"],[\"Label8\",\"txtrx0\",\"Label9\""),
+              std::string::npos);
+    EXPECT_NE(json.find("{\"section\":\"plot\",\"figure\":true,\"rows\":[[\"Dibu\","),
+              std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // formscript: drives the window from a script, for tests and acceptance checks.
 //
-//   formscript [--qt | --web] [SCRIPT]      reads standard input when SCRIPT is absent
+//   formscript [--qt | --web [--viewport W,H[,RATIO]] [--touch]] [SCRIPT]
+//                                           reads standard input when SCRIPT is absent
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -17,18 +18,24 @@
 #endif
 
 int main(int argc, char** argv) {
-    bool qt = false, web = false;
+    bool qt = false, web = false, touch = false;
     const char* path = nullptr;
+    const char* viewport = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--qt" && !web)
             qt = true;
         else if (arg == "--web" && !qt)
             web = true;
+        else if (arg == "--viewport" && web && !viewport && i + 1 < argc)
+            viewport = argv[++i];
+        else if (arg == "--touch" && web && !touch)
+            touch = true;
         else if (!path && (arg.empty() || arg[0] != '-'))
             path = argv[i];
         else {
-            std::cerr << "usage: formscript [--qt | --web] [SCRIPT]\n";
+            std::cerr << "usage: formscript [--qt | --web [--viewport W,H[,RATIO]] [--touch]] "
+                         "[SCRIPT]\n";
             return 2;
         }
     }
@@ -44,7 +51,15 @@ int main(int argc, char** argv) {
 
     if (web) {
 #ifdef BALISTRA_WITH_WEB
-        return formscript::runWeb(in);
+        formscript::PageOptions options;
+        options.touch = touch;
+        if (viewport && !formscript::parseViewport(viewport, options)) {
+            std::cerr << "formscript: --viewport " << viewport
+                      << ": not W,H or W,H,RATIO (CSS pixels and a device pixel ratio, all "
+                         "positive)\n";
+            return 2;
+        }
+        return formscript::runWeb(in, options);
 #else
         std::cerr << "formscript: built without the web page's driver (--web)\n";
         return 2;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -44,7 +45,30 @@ std::string unescape(std::string_view s) {
 
 }  // namespace
 
-int runWeb(std::istream& in) {
+bool parseViewport(std::string_view text, PageOptions& options) {
+    double parts[3] = {0, 0, 1};
+    int count = 0;
+    for (std::size_t at = 0; count < 3;) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string part(text.substr(at, comma - at));
+        char* end = nullptr;
+        const double value =
+            part.empty() || part[0] == '+' || part[0] == ' ' ? 0 : std::strtod(part.c_str(), &end);
+        if (!end || *end != '\0' || !(value > 0)) return false;
+        parts[count++] = value;
+        if (comma == text.size()) break;
+        at = comma + 1;
+        if (count == 3) return false;
+    }
+    const auto whole = [](double v) { return v == static_cast<int>(v) && v <= 10000; };
+    if (count < 2 || !whole(parts[0]) || !whole(parts[1]) || parts[2] > 8) return false;
+    options.width = static_cast<int>(parts[0]);
+    options.height = static_cast<int>(parts[1]);
+    options.ratio = parts[2];
+    return true;
+}
+
+int runWeb(std::istream& in, const PageOptions& options) {
     // The site is named, never guessed: the web build's folder is another preset's.
     const char* site = std::getenv("BALISTRA_WEB_SITE");
     if (!site || !*site) {
@@ -52,7 +76,7 @@ int runWeb(std::istream& in) {
                      "(the web preset's build-web/site)\n";
         return 2;
     }
-    WebDriver driver(site);
+    WebDriver driver(site, options);
     if (!driver.ok()) {
         std::cerr << "formscript: the page in " << site << " did not open\n";
         return 1;
@@ -67,7 +91,7 @@ int runWeb(std::istream& in) {
     return status;
 }
 
-WebDriver::WebDriver(const std::string& site) {
+WebDriver::WebDriver(const std::string& site, const PageOptions& options) {
     names_.start();
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
@@ -78,9 +102,20 @@ WebDriver::WebDriver(const std::string& site) {
     for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
         posix_spawn_file_actions_addclose(&actions, fd);
     std::string node = "node", script = BALISTRA_WEB_DRIVER;
-    char* argv[] = {node.data(), script.data(), const_cast<char*>(site.c_str()), nullptr};
+    // The helper's options: --viewport=W,H,RATIO and --touch.
+    std::ostringstream ratio;
+    ratio << options.ratio;
+    std::string viewport = options.width > 0
+                               ? "--viewport=" + std::to_string(options.width) + "," +
+                                     std::to_string(options.height) + "," + ratio.str()
+                               : "",
+                touch = options.touch ? "--touch" : "";
+    std::vector<char*> argv{node.data(), script.data(), const_cast<char*>(site.c_str())};
+    for (std::string* option : {&viewport, &touch})
+        if (!option->empty()) argv.push_back(option->data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "node", &actions, nullptr, argv, environ);
+    const int spawned = posix_spawnp(&pid, "node", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(toChild[0]);
     ::close(fromChild[1]);

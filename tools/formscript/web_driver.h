@@ -16,14 +16,27 @@
 
 namespace formscript {
 
+// How the page is opened: the browser's window in CSS pixels and its device pixel
+// ratio (0 by 0: the default, wide enough for the whole window, ratio 1), and clicks
+// sent as taps on a touch screen.
+struct PageOptions {
+    int width = 0, height = 0;
+    double ratio = 1;
+    bool touch = false;
+};
+// "W,H" or "W,H,RATIO", whole CSS pixels and a ratio, all positive (at most 10000
+// pixels and a ratio of 8); false, with `options` as it was, when the text is not one.
+bool parseViewport(std::string_view text, PageOptions& options);
+
 // Runs a script on the page; exit status as runScript's, or 1 when the page could
 // not be opened, or 3 when the page logged an error or reached outside its origin.
-int runWeb(std::istream& in);
+int runWeb(std::istream& in, const PageOptions& options = {});
 
 class WebDriver : public Driver {
   public:
-    // Starts the helper on the built site (`site`); ok() tells whether the page opened.
-    explicit WebDriver(const std::string& site);
+    // Starts the helper on the built site (`site`), opened as `options` say; ok()
+    // tells whether the page opened.
+    WebDriver(const std::string& site, const PageOptions& options);
     ~WebDriver() override;
     bool ok() const { return ok_; }
     // Closes the page; what went wrong in it, one line each (empty when nothing).

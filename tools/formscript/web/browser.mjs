@@ -70,13 +70,12 @@ function standInPicker() {
 // formscript its view (globalThis.balistraScript, see testing_core.mjs), and has the
 // stand-in file picker; without it, the page is served as it ships.
 export async function openPage(site, { viewport = { width: 1024, height: 600 }, deviceScaleFactor = 1,
-                                       hasTouch = false, script = true } = {}) {
+                                       hasTouch = false, isMobile = hasTouch, script = true } = {}) {
   const { server, url } = await serve(site, 0, "127.0.0.1",
                                       { testing: script ? testingFolder(site) : null });
   const origin = new URL(url).origin;
   const browser = await launchBrowser();
-  const context = await browser.newContext({ viewport, deviceScaleFactor, hasTouch,
-                                             isMobile: hasTouch });
+  const context = await browser.newContext({ viewport, deviceScaleFactor, hasTouch, isMobile });
   if (script) {
     await context.exposeFunction("balistraWriteChosenFile", async (file, base64) => {
       try {
@@ -119,11 +118,17 @@ export function characterOf(code) {
 }
 
 // The window as formscript sees it: actions by control name, the state read back
-// from the elements.
+// from the elements. With `touch`, a click is a tap of the touch screen.
 export class PageWindow {
-  constructor(page) {
+  constructor(page, { touch = false } = {}) {
     this.page = page;
+    this.touch = touch;
     this.messages = [];
+  }
+
+  async press_(at) {
+    if (this.touch) await this.page.touchscreen.tap(...at);
+    else await this.page.mouse.click(...at);
   }
 
   // A point where the control itself is under the pointer: a box just inside its
@@ -136,9 +141,17 @@ export class PageWindow {
       const win = document.getElementById("window");
       const wr = win.getBoundingClientRect();
       const scale = wr.width / win.offsetWidth;
+      // An element below or above the screen (a narrow screen's column) is scrolled to.
+      const onScreen = (el) => {
+        const r = el.getBoundingClientRect();
+        if (r.top < 0 || r.bottom > innerHeight || r.left < 0 || r.right > innerWidth)
+          el.scrollIntoView({ block: "center", inline: "nearest" });
+      };
+      // The window's background: the window itself, or on a narrow screen a section
+      // or row of its column.
       const bare = (x, y) => {
         const hit = document.elementFromPoint(x, y);
-        return hit === win;
+        return hit === win || (win.contains(hit) && !hit.closest("[data-name], [data-line]"));
       };
       const scan = (r, test) => {
         for (let y = r.top + 0.5; y < r.bottom; y += 1)
@@ -146,8 +159,11 @@ export class PageWindow {
         return null;
       };
       if (name === "FORM1") {
-        for (let y = wr.bottom - 0.5; y > wr.top; y -= 1)
-          for (let x = wr.right - 0.5; x > wr.left; x -= 1) if (bare(x, y)) return [x, y];
+        // Within the part of the window on the screen (a narrow screen's column is
+        // taller than the screen).
+        const bottom = Math.min(wr.bottom, innerHeight), right = Math.min(wr.right, innerWidth);
+        for (let y = bottom - 0.5; y > Math.max(wr.top, 0); y -= 1)
+          for (let x = right - 0.5; x > Math.max(wr.left, 0); x -= 1) if (bare(x, y)) return [x, y];
         return null;
       }
       let el = win.querySelector(`[data-name="${CSS.escape(name)}"]`);
@@ -157,6 +173,7 @@ export class PageWindow {
         return line ? scan(line.getBoundingClientRect(), bare) : null;
       }
       if (el.classList.contains("plotbox")) el = el.querySelector("canvas");
+      onScreen(el);
       const r = el.getBoundingClientRect();
       if (forClick && el.tagName === "INPUT" && el.type === "text") {
         // A text longer than the box shows its start while the box has no focus: it is
@@ -187,13 +204,13 @@ export class PageWindow {
       });
       if (!shown) return;
       this.messages.push(`${shown.title}|${shown.text}`);
-      await this.page.mouse.click(...shown.at);
+      await this.press_(shown.at);
     }
   }
 
   async click(name) {
     const at = await this.pointOver(name, true);
-    if (at) await this.page.mouse.click(...at);
+    if (at) await this.press_(at);
     await this.answerMessages();
   }
 
@@ -261,7 +278,11 @@ export class PageWindow {
       const r = await this.page.evaluate(() => {
         // The drawing area's size as the page has it from the core's layout table.
         const canvas = document.querySelector("[data-name='Dibu'] canvas");
-        const b = canvas.getBoundingClientRect();
+        let b = canvas.getBoundingClientRect();
+        if (b.top < 0 || b.bottom > innerHeight) {
+          canvas.scrollIntoView({ block: "center" });
+          b = canvas.getBoundingClientRect();
+        }
         return [b.left, b.top, b.width, b.height];
       });
       at = [r[0] + (x / sw) * r[2], r[1] + (y / sh) * r[3]];

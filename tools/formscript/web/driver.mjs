@@ -3,11 +3,21 @@
 // for the state read back from its elements. Each answer is its length in bytes on
 // a line, then the bytes.
 //
-//   node driver.mjs SITE
+//   node driver.mjs SITE [--viewport=W,H,RATIO] [--touch]
+//
+// --viewport opens the page in a window of W by H CSS pixels at that device pixel
+// ratio, as a phone's browser (isMobile); --touch sends clicks as taps.
 import { createInterface } from "node:readline";
 import { openPage, PageWindow } from "./browser.mjs";
 
-const site = process.argv[2];
+const [site, ...options] = process.argv.slice(2);
+const touch = options.includes("--touch");
+const size = options.find((o) => o.startsWith("--viewport="))?.slice("--viewport=".length);
+const pageOptions = { hasTouch: touch };
+if (size) {
+  const [width, height, ratio] = size.split(",").map(Number);
+  Object.assign(pageOptions, { viewport: { width, height }, deviceScaleFactor: ratio, isMobile: true });
+}
 const reply = (text = "") => {
   const body = Buffer.from(text, "utf8");
   process.stdout.write(`${body.length}\n`);
@@ -16,12 +26,12 @@ const reply = (text = "") => {
 
 let opened;
 try {
-  opened = await openPage(site);
+  opened = await openPage(site, pageOptions);
 } catch (e) {
   console.error(`formscript --web: the page did not open: ${e.message}`);
   process.exit(1);
 }
-const win = new PageWindow(opened.page);
+const win = new PageWindow(opened.page, { touch });
 reply("ready");
 
 const ops = {

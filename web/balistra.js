@@ -12,7 +12,7 @@
 // actions into the form), menu.js (the plot's menu), saves.js (its commands: copies,
 // saves and the plot's picture).
 import { form, loading, ready } from "./core.js";
-import { fit, frameEl, paintPlot, refresh } from "./view.js";
+import { fit, frameEl, offerUpdate, paintPlot, refresh } from "./view.js";
 import { listenForInput, setKeyCommands } from "./input.js";
 import { buildMenu, listenForMenu } from "./menu.js";
 import { setCommands } from "./saves.js";
@@ -34,5 +34,14 @@ listenForInput();
 listenForMenu();
 document.documentElement.dataset.ready = "1";
 // The site's files kept for the next visit, with or without a network (sw.js), once
-// the window is ready, so that the first visit loads nothing else meanwhile.
-navigator.serviceWorker?.register("sw.js").catch(() => {});
+// the window is ready, so that the first visit loads nothing else meanwhile. A page
+// that a worker served and that finds a new build (a new worker takes over) offers the
+// update: a notice, announced once, whose button loads the new site.
+const worker = navigator.serviceWorker;
+if (worker) {
+  const served = !!worker.controller;
+  worker.addEventListener("controllerchange", () => {
+    if (served) offerUpdate();
+  });
+  worker.register("sw.js").catch(() => {});
+}

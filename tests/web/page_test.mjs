@@ -812,7 +812,7 @@ test("offline, a reload shows the window from the worker's cache and calculates"
   }
 });
 
-test("a new build's worker replaces the cached site and drops the old cache", async () => {
+test("a new build's worker replaces the cached site, drops the old cache and the page offers the update", async () => {
   const copy = await mkdtemp(join(tmpdir(), "balistra-site-"));
   await cp(site, copy, { recursive: true });
   const o = await openPage(copy, { script: false });
@@ -822,6 +822,8 @@ test("a new build's worker replaces the cached site and drops the old cache", as
       page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith("balistra-")));
     await page.evaluate(() => navigator.serviceWorker.ready);
     const [old] = await cacheNames();
+    const notice = page.locator("#update");
+    assert.equal(await notice.isVisible(), false, "a first visit offers nothing");
     // The next build: a file changed, so the worker has a new cache name.
     const worker = await readFile(join(copy, "sw.js"), "utf8");
     await writeFile(join(copy, "sw.js"), worker.replace(JSON.stringify(old), '"balistra-next"'));
@@ -833,6 +835,16 @@ test("a new build's worker replaces the cached site and drops the old cache", as
     for (let i = 0; i < 200 && (await cacheNames()).join() !== "balistra-next"; ++i)
       await new Promise((done) => setTimeout(done, 100));
     assert.deepEqual(await cacheNames(), ["balistra-next"]);
+    // The page the old worker served offers the new build, in Spanish, once, politely.
+    await notice.waitFor({ state: "visible" });
+    assert.equal(await notice.getAttribute("aria-labelledby"), "update-text");
+    assert.equal(await page.locator("#update-text").textContent(), "Hay una versión nueva de Balistra.");
+    assert.equal(await page.locator("[role='status']").textContent(), "Hay una versión nueva de Balistra.");
+    await Promise.all([page.waitForEvent("framenavigated"),
+                       page.getByRole("button", { name: "Actualizar" }).click()]);
+    await page.waitForSelector("html[data-ready='1']");
+    assert.match(await page.evaluate(async () => (await fetch("style.css")).text()), /\/\* next \*\/\n$/);
+    assert.equal(await notice.isVisible(), false, "the new site offers nothing");
     await page.context().setOffline(true);
     await page.reload();
     await page.waitForSelector("html[data-ready='1']");
@@ -869,6 +881,57 @@ test("the browser keeps the keys the window does not use", async () => {
     await page.evaluate(() => (balistraKeys.length = 0));
     await page.keyboard.press("Alt+KeyB");
     assert.deepEqual(await page.evaluate(() => balistraKeys), [true]);
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+// --- The system's clipboard --------------------------------------------------------------
+
+test("Ctrl+V at a box that takes any key pastes the system's clipboard, as the desktop does", async () => {
+  const o = await openPage(site);
+  try {
+    const { page, url, faults } = o;
+    await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(url).origin });
+    const win = new PageWindow(page);
+    await page.keyboard.press("Alt+KeyC");
+    for (const [name, clip, shown] of [
+      ["txtmin", "1,5 min", "1,5 min"], // takes any key: the system's text goes in
+      ["txtrx0", "7", "0"],             // filtered: the filter refuses Ctrl+V
+    ]) {
+      await page.evaluate((t) => navigator.clipboard.writeText(t), clip);
+      await win.click(name);
+      await win.selectAll();
+      await page.keyboard.press("Control+KeyV");
+      assert.equal(await value(page, name), shown, name);
+      assert.ok((await page.evaluate((n) => balistraScript.model(n), name)).split("\n")
+        .includes(`${name}.Text=${shown}`), `the form's ${name}`);
+    }
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+test("\"Copiar resultados\" puts the table on the clipboard as text and as HTML", async () => {
+  const o = await openPage(site);
+  try {
+    const { page, url, faults } = o;
+    await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(url).origin });
+    await page.keyboard.press("Alt+KeyC");
+    await page.keyboard.press("Control+Shift+KeyR");
+    const read = () => page.evaluate(async () => {
+      const [item] = await navigator.clipboard.read();
+      const out = {};
+      for (const type of item.types) out[type] = await (await item.getType(type)).text();
+      return out;
+    });
+    let got = {};
+    for (let i = 0; i < 50 && !got["text/html"]; ++i) got = await read();
+    assert.equal(got["text/plain"], await page.evaluate(() => balistraScript.clipboard()));
+    assert.match(got["text/plain"], /^Alcance\t87,412541244\tm$/m);
+    assert.match(got["text/html"], /<td>Alcance<\/td><td>87,412541244<\/td><td>m<\/td>/);
     assert.deepEqual(faults, []);
   } finally {
     await o.close();

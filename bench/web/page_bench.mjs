@@ -32,7 +32,7 @@ const walk = (dir) => {
   for (const f of readdirSync(dir)) {
     const p = join(dir, f);
     if (statSync(p).isDirectory()) walk(p);
-    else if (!/\.txt$/.test(f)) bytes += /\.woff2$/.test(f) ? statSync(p).size : gzipSync(readFileSync(p), { level: 9 }).length;
+    else if (!/\.(txt|br|gz)$/.test(f)) bytes += /\.woff2$/.test(f) ? statSync(p).size : gzipSync(readFileSync(p), { level: 9 }).length;
   }
 };
 walk(site);

@@ -937,3 +937,27 @@ test("\"Copiar resultados\" puts the table on the clipboard as text and as HTML"
     await o.close();
   }
 });
+
+test("the site's files are also written precompressed, each copy its file's bytes", async () => {
+  const { brotliDecompressSync, gunzipSync } = await import("node:zlib");
+  const { readdirSync } = await import("node:fs");
+  const files = readdirSync(site, { recursive: true }).filter((f) => !/\.(br|gz)$/.test(f) &&
+    /\.(html|css|m?js|wasm|svg|webmanifest)$/.test(f));
+  assert.ok(files.includes("core.wasm") && files.includes("index.html") && files.includes("sw.js"));
+  for (const file of files) {
+    const body = await readFile(join(site, file));
+    assert.deepEqual(brotliDecompressSync(await readFile(join(site, `${file}.br`))), body, `${file}.br`);
+    assert.deepEqual(gunzipSync(await readFile(join(site, `${file}.gz`))), body, `${file}.gz`);
+  }
+  // Served as a static host serves them: the Brotli copy to a browser that takes it.
+  const o = await openPage(site, { script: false });
+  try {
+    const response = await o.page.request.get(new URL("core.wasm", o.url).href,
+                                              { headers: { "Accept-Encoding": "br, gzip" } });
+    assert.equal(response.headers()["content-encoding"], "br");
+    assert.deepEqual(await response.body(), await readFile(join(site, "core.wasm")));
+    assert.deepEqual(o.faults, []);
+  } finally {
+    await o.close();
+  }
+});

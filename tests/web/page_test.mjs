@@ -197,6 +197,56 @@ test("the window is drawn while the module loads, and takes no input until the f
   }
 });
 
+test("the text shows before the shipped face arrives, and the window does not move when it does", async () => {
+  const { server, url } = await serve(site);
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.newPage();
+    let release;
+    const held = new Promise((done) => (release = done));
+    await page.route("**/fonts/*.woff2", async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.goto(url, { waitUntil: "domcontentloaded" });
+    await page.locator("[data-name='txtry0']").waitFor();
+    // Every element's place and every label's size, and the pixels of a caption.
+    const places = () => page.evaluate(() => [...document.querySelectorAll("#frame *")].map((el) => {
+      const r = el.getBoundingClientRect();
+      return [el.dataset.name ?? el.className, r.x, r.y, r.width, r.height];
+    }));
+    const label = await page.locator("#caption").boundingBox();
+    // Through the debugger: Playwright's own screenshot waits for the fonts.
+    const cdp = await page.context().newCDPSession(page);
+    const capture = async () =>
+      (await cdp.send("Page.captureScreenshot", { format: "png", clip: { ...label, scale: 1 } })).data;
+    const captionShows = async () => {
+      const shown = await capture();
+      await page.evaluate(() => (document.getElementById("caption").style.color = "transparent"));
+      const hidden = await capture();
+      await page.evaluate(() => (document.getElementById("caption").style.color = ""));
+      return shown !== hidden;
+    };
+    assert.equal(await page.evaluate(() => document.fonts.check("8pt 'Balistra Sans'")), false,
+                 "the shipped face is still on its way");
+    assert.ok(await captionShows(), "the caption's text is drawn meanwhile");
+    const before = await places();
+    release();
+    await page.waitForSelector("html[data-ready='1']");
+    await page.evaluate(() => document.fonts.ready);
+    assert.equal(await page.evaluate(() => document.fonts.check("8pt 'Balistra Sans'")), true);
+    // The same places, to a few hundredths of a pixel (the condensed faces' advances are
+    // rounded to their units apart).
+    const after = await places();
+    assert.equal(after.length, before.length);
+    const moved = after.filter((p, i) => p.slice(1).some((v, j) => Math.abs(v - before[i][j + 1]) > 0.1));
+    assert.deepEqual(moved, []);
+  } finally {
+    await browser.close();
+    await new Promise((done) => server.close(done));
+  }
+});
+
 test("accessible names, the message as an alertdialog, and the keyboard alone", async () => {
   const o = await openPage(site);
   try {

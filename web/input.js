@@ -132,6 +132,8 @@ function onCompositionEnd(e) {
 // form leaves to the browser), copy and cut. The pasted text is the form's clipboard, as
 // the system's is the desktop's, and the form pastes it as the key does.
 function onPaste(e) {
+  // A paste event a script makes carries no user's clipboard and inserts nothing.
+  if (!e.isTrusted) return;
   const entry = entryOf(e.target);
   e.preventDefault();
   if (!entry || entry.kind !== "textbox") return;

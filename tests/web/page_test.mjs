@@ -942,8 +942,7 @@ test("the browser keeps the keys the window does not use", async () => {
 test("Ctrl+V at a box that takes any key pastes the system's clipboard, as the desktop does", async () => {
   const o = await openPage(site);
   try {
-    const { page, url, faults } = o;
-    await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(url).origin });
+    const { page, faults } = o;
     const win = new PageWindow(page);
     await page.keyboard.press("Alt+KeyC");
     for (const [name, clip, shown] of [
@@ -967,8 +966,7 @@ test("Ctrl+V at a box that takes any key pastes the system's clipboard, as the d
 test("\"Copiar resultados\" puts the table on the clipboard as text and as HTML", async () => {
   const o = await openPage(site);
   try {
-    const { page, url, faults } = o;
-    await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(url).origin });
+    const { page, faults } = o;
     await page.keyboard.press("Alt+KeyC");
     await page.keyboard.press("Control+Shift+KeyR");
     const read = () => page.evaluate(async () => {

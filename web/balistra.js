@@ -22,11 +22,16 @@ import { setCommands } from "./saves.js";
 // behind it.
 fit();
 window.addEventListener("resize", fit);
+// Each step of the start a task of its own, so that the page stays responsive (the
+// window is inert meanwhile); the last makes it ready in one go.
+const nextTask = () => new Promise((done) => setTimeout(done, 0));
 ready(await loading);
+await nextTask();
 const commands = form.commands();
 setCommands(commands);
 setKeyCommands(commands);
 buildMenu(commands);
+await nextTask();
 frameEl.inert = false;
 refresh(); // the first sync says everything, and paints the plot
 matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener?.("change", paintPlot);

@@ -5,7 +5,7 @@
 import createCore from "./core.mjs";
 import { compiled } from "./compile.mjs";
 
-// The WebAssembly module has been compiling since the page named it (compile.mjs); it
+// The WebAssembly module has been compiling since the page drew itself (compile.mjs); it
 // is instantiated while the page takes its elements.
 export const loading = createCore({
   instantiateWasm(imports, receive) {

@@ -890,6 +890,10 @@ test("a new build's worker replaces the cached site, drops the old cache and the
     assert.equal(await notice.getAttribute("aria-labelledby"), "update-text");
     assert.equal(await page.locator("#update-text").textContent(), "Hay una versión nueva de Balistra.");
     assert.equal(await page.locator("[role='status']").textContent(), "Hay una versión nueva de Balistra.");
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Runtime.evaluate", { expression: await axeSource() });
+    const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+    assert.deepEqual(violations.map((v) => v.id), [], "axe-core, with the update offered");
     await Promise.all([page.waitForEvent("framenavigated"),
                        page.getByRole("button", { name: "Actualizar" }).click()]);
     await page.waitForSelector("html[data-ready='1']");

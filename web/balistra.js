@@ -32,8 +32,10 @@ setCommands(commands);
 setKeyCommands(commands);
 buildMenu(commands);
 await nextTask();
-frameEl.inert = false;
 refresh(); // the first sync says everything, and paints the plot
+await nextTask();
+frameEl.inert = false;
+refresh(); // nothing changed: the control with the form's focus takes it
 matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener?.("change", paintPlot);
 listenForInput();
 listenForMenu();

@@ -12,7 +12,7 @@
 // actions into the form), menu.js (the plot's menu), saves.js (its commands: copies,
 // saves and the plot's picture).
 import { form, loading, ready } from "./core.js";
-import { fit, frameEl, paintPlot, refresh } from "./view.js";
+import { fit, frameEl, offerUpdate, paintPlot, refresh } from "./view.js";
 import { listenForInput, setKeyCommands } from "./input.js";
 import { buildMenu, listenForMenu } from "./menu.js";
 import { setCommands } from "./saves.js";
@@ -22,17 +22,33 @@ import { setCommands } from "./saves.js";
 // behind it.
 fit();
 window.addEventListener("resize", fit);
+// Each step of the start a task of its own, so that the page stays responsive (the
+// window is inert meanwhile); the last makes it ready in one go.
+const nextTask = () => new Promise((done) => setTimeout(done, 0));
 ready(await loading);
+await nextTask();
 const commands = form.commands();
 setCommands(commands);
 setKeyCommands(commands);
 buildMenu(commands);
-frameEl.inert = false;
+await nextTask();
 refresh(); // the first sync says everything, and paints the plot
+await nextTask();
+frameEl.inert = false;
+refresh(); // nothing changed: the control with the form's focus takes it
 matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener?.("change", paintPlot);
 listenForInput();
 listenForMenu();
 document.documentElement.dataset.ready = "1";
 // The site's files kept for the next visit, with or without a network (sw.js), once
-// the window is ready, so that the first visit loads nothing else meanwhile.
-navigator.serviceWorker?.register("sw.js").catch(() => {});
+// the window is ready, so that the first visit loads nothing else meanwhile. A page
+// that a worker served and that finds a new build (a new worker takes over) offers the
+// update: a notice, announced once, whose button loads the new site.
+const worker = navigator.serviceWorker;
+if (worker) {
+  const served = !!worker.controller;
+  worker.addEventListener("controllerchange", () => {
+    if (served) offerUpdate();
+  });
+  worker.register("sw.js").catch(() => {});
+}

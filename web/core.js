@@ -5,7 +5,7 @@
 import createCore from "./core.mjs";
 import { compiled } from "./compile.mjs";
 
-// The WebAssembly module has been compiling since the page named it (compile.mjs); it
+// The WebAssembly module has been compiling since the page drew itself (compile.mjs); it
 // is instantiated while the page takes its elements.
 export const loading = createCore({
   instantiateWasm(imports, receive) {
@@ -39,7 +39,7 @@ export const call = (fn, ...args) => withStrings(args, fn);
 export const text = (p) => core.UTF8ToString(p);
 
 // What a key left to the page once the form did its part (Session::key).
-export const KEY_LEFT = { nothing: 0, platform: 1, boxEdits: 2, clipboard: 3, menu: 4, commands: 16 };
+export const KEY_LEFT = { nothing: 0, platform: 1, boxEdits: 2, clipboard: 3, menu: 4, paste: 8, commands: 16 };
 
 export const form = {
   click: (name) => call(core._bal_click, name),
@@ -47,6 +47,9 @@ export const form = {
   key: (code) => core._bal_key(code),
   // A key pressed, by the browser's name of it, as the form's key table reads it.
   keyDown: (key, shift, ctrl, alt) => call(core._bal_key_down, key, shift ? 1 : 0, ctrl ? 1 : 0, alt ? 1 : 0),
+  // Whether the browser keeps the key for itself: the page leaves it alone.
+  platformKeeps: (key, shift, ctrl, alt) =>
+    call(core._bal_platform_keeps, key, shift ? 1 : 0, ctrl ? 1 : 0, alt ? 1 : 0) !== 0,
   tab: (forward) => core._bal_tab(forward ? 1 : 0),
   arrow: (direction) => core._bal_arrow(direction),
   alt: (u) => core._bal_alt(u) !== 0,
@@ -57,6 +60,8 @@ export const form = {
   select: (name, start, end) => call(core._bal_select, name, start, end),
   giveFocus: (name) => call(core._bal_give_focus, name),
   clipboard: () => text(core._bal_clipboard()),
+  // The HTML of the table the form last put on the clipboard (empty: none).
+  clipboardHtml: () => text(core._bal_clipboard_html()),
   setClipboard: (t) => call(core._bal_set_clipboard, t),
   sync: () => JSON.parse(text(core._bal_sync())),
   commands: () => JSON.parse(text(core._bal_commands())),

@@ -66,6 +66,10 @@ EMSCRIPTEN_KEEPALIVE void bal_key(int code) {
 EMSCRIPTEN_KEEPALIVE int bal_key_down(const char* key, int shift, int ctrl, int alt) {
     return session().keyDown(key, shift != 0, ctrl != 0, alt != 0);
 }
+// Whether the browser keeps the key for itself (a chord the window leaves it).
+EMSCRIPTEN_KEEPALIVE int bal_platform_keeps(const char* key, int shift, int ctrl, int alt) {
+    return window::web::Session::platformKeeps(key, shift != 0, ctrl != 0, alt != 0);
+}
 EMSCRIPTEN_KEEPALIVE void bal_tab(int forward) {
     session().tab(forward != 0);
 }
@@ -95,6 +99,9 @@ EMSCRIPTEN_KEEPALIVE void bal_give_focus(const char* name) {
 }
 EMSCRIPTEN_KEEPALIVE const char* bal_clipboard() {
     return give(session().clipboard());
+}
+EMSCRIPTEN_KEEPALIVE const char* bal_clipboard_html() {
+    return give(session().clipboardHtml());
 }
 EMSCRIPTEN_KEEPALIVE void bal_set_clipboard(const char* text) {
     session().setClipboard(text);

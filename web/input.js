@@ -3,7 +3,7 @@
 // other than by a key, the clipboard's events, presses, clicks, pointer moves and the
 // focus moved by something other than the form.
 import { form, KEY_LEFT } from "./core.js";
-import { act, dialog, entryOf, focusedEntry, frameEl, handBack, layoutTable, menuEl, page, plotArea,
+import { act, dialog, entryOf, focusedEntry, frameEl, handBack, menuEl, page, plotArea,
          plotCanvas, refresh, entries, showSelection, windowEl } from "./view.js";
 import { menuKey, openMenuOverPlot } from "./menu.js";
 import { run } from "./saves.js";
@@ -13,27 +13,12 @@ export function setKeyCommands(list) {
   commands = list;
 }
 
-// Ctrl with these letters (and no other modifier) is the browser's: find (F, G), the
-// address bar (L, K, E), print (P), reload (R), tabs and windows (T, W, N), bookmarks,
-// history, downloads, open, save and the page's source (D, H, J, O, S, U). The desktop
-// hands them to the focused box as control codes, where the boxes' filters refuse
-// them; the page leaves them to the browser without telling the form (README).
-const BROWSER_CTRL_LETTERS = new Set("DEFGHJKLNOPRSTUW");
-// Alt with a letter that is no access key of the window opens the browser's menus
-// (Alt+D, Alt+F, Alt+E); the window's access keys, from the layout table, stay its own.
-let accessLetters = null;
-const isAccessLetter = (letter) => (accessLetters ??= new Set(layoutTable().items
-  .filter((item) => item.accessKey !== undefined)
-  .map((item) => item.caption[item.accessKey].toUpperCase()))).has(letter);
-const browsersChord = (e) => {
-  if (e.metaKey || e.shiftKey || e.ctrlKey === e.altKey || !/^Key[A-Z]$/.test(e.code)) return false;
-  const letter = e.code.slice(3);
-  return e.ctrlKey ? BROWSER_CTRL_LETTERS.has(letter) : !isAccessLetter(letter);
-};
-
 function onKeyDown(e) {
   if (dialog.open) return; // the message takes its own keys
-  if (browsersChord(e)) return;
+  if (e.target instanceof Element && e.target.closest("#update")) return; // the update's button
+  // A chord the window leaves to the browser (the form's key table says which): find,
+  // the address bar, print, reload, tabs and windows, the browser's menus.
+  if (!e.metaKey && form.platformKeeps(e.key, e.shiftKey, e.ctrlKey, e.altKey)) return;
   if (!menuEl.hidden) {
     menuKey(e); // the open menu takes every key
     return;
@@ -57,6 +42,15 @@ function onKeyDown(e) {
   switch (left) {
     case KEY_LEFT.platform:
       break; // the browser's own key (a function key, Ctrl with a digit)
+    case KEY_LEFT.paste:
+      // Ctrl+V at a box that takes any key: the browser pastes the system's clipboard,
+      // and its paste event brings the text to the form (onPaste). Without the box's
+      // element focused there is no paste event: the form pastes what it holds.
+      if (!inBox) {
+        e.preventDefault();
+        act(() => form.key(22));
+      }
+      return;
     case KEY_LEFT.boxEdits:
       // A key without a character: the box edits by itself, and hands it back.
       if (!inBox) e.preventDefault();
@@ -134,8 +128,12 @@ function onCompositionEnd(e) {
   });
 }
 
-// The box menu's (and the system's) paste, copy and cut.
+// The box menu's and the system's paste (Ctrl+V at a box that takes any key, which the
+// form leaves to the browser), copy and cut. The pasted text is the form's clipboard, as
+// the system's is the desktop's, and the form pastes it as the key does.
 function onPaste(e) {
+  // A paste event a script makes carries no user's clipboard and inserts nothing.
+  if (!e.isTrusted) return;
   const entry = entryOf(e.target);
   e.preventDefault();
   if (!entry || entry.kind !== "textbox") return;

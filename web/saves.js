@@ -18,12 +18,22 @@ export function run(command) {
   if (!form.offers(command)) return;
   if (command === "copyresults") {
     act(() => form.copyResults());
-    navigator.clipboard?.writeText(page.clipboard).catch(() => {});
+    copyTable(page.clipboard, form.clipboardHtml());
   } else if (command === "copyplot") {
     copyPlot();
   } else {
     saveFile(command);
   }
+}
+
+// The results' table as text (tab-separated, for a spreadsheet) and as HTML (for a
+// document), where the browser lets a page put both; else the text alone.
+function copyTable(text, html) {
+  const plain = () => navigator.clipboard?.writeText(text).catch(() => {});
+  if (!html || !navigator.clipboard?.write || typeof ClipboardItem === "undefined") return plain();
+  const item = new ClipboardItem({ "text/plain": new Blob([text], { type: "text/plain" }),
+                                   "text/html": new Blob([html], { type: "text/html" }) });
+  navigator.clipboard.write([item]).catch(plain);
 }
 
 // The picture as a PNG at the plot's size, where the browser lets a page put one on

@@ -139,6 +139,15 @@ function show(diff, picture) {
 // plot's description, its reach and greatest height.
 const RESULTS = [["txtvuelo", "s"], ["txtalcance", "m"], ["txtaltura", "m"], ["txtmodulo", "m/s"]];
 const announceEl = document.getElementById("announce");
+
+// A new build of the site is ready: the notice shows, and the status region says it.
+export function offerUpdate() {
+  const notice = document.getElementById("update");
+  if (!notice.hidden) return;
+  notice.hidden = false;
+  document.getElementById("update-reload").addEventListener("click", () => location.reload());
+  announceEl.textContent = document.getElementById("update-text").textContent;
+}
 const plotDescriptionEl = document.getElementById("plot-description");
 const NO_TRAJECTORY = plotDescriptionEl.textContent;
 

@@ -32,7 +32,7 @@ const walk = (dir) => {
   for (const f of readdirSync(dir)) {
     const p = join(dir, f);
     if (statSync(p).isDirectory()) walk(p);
-    else if (!/\.txt$/.test(f)) bytes += /\.woff2$/.test(f) ? statSync(p).size : gzipSync(readFileSync(p), { level: 9 }).length;
+    else if (!/\.(txt|br|gz)$/.test(f)) bytes += /\.woff2$/.test(f) ? statSync(p).size : gzipSync(readFileSync(p), { level: 9 }).length;
   }
 };
 walk(site);
@@ -163,8 +163,9 @@ const browser = await launchBrowser();
 const loadFaults = [];
 function drawnProbe() {
   const ready = () => document.documentElement?.dataset.ready === "1";
-  const fonts = () => document.fonts.size > 0 &&
-    [...document.fonts].every((face) => face.status === "loaded");
+  // The shipped faces (a local stand-in is loaded only while they are on their way).
+  const shipped = () => [...document.fonts].filter((face) => face.family.replace(/"/g, "") === "Balistra Sans");
+  const fonts = () => shipped().length > 0 && shipped().every((face) => face.status === "loaded");
   let seen = false;
   const look = () => {
     if (seen || !ready() || !fonts()) return;

@@ -429,6 +429,21 @@ constexpr std::string_view kResultsOrder[] = {
 
 }  // namespace
 
+bool Controls::isAccessKey(char32_t ch) {
+    const auto upper = [](char32_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+    for (const Entry& entry : kControlTable) {
+        const ControlRow& row = entry.row;
+        if (row.kind != Kind::CommandButton && row.kind != Kind::OptionButton &&
+            row.kind != Kind::CheckBox)
+            continue;
+        const auto amp = row.caption.find('&');
+        if (amp != std::string_view::npos && amp + 1 < row.caption.size() &&
+            upper(static_cast<unsigned char>(row.caption[amp + 1])) == upper(ch))
+            return true;
+    }
+    return false;
+}
+
 Controls::Controls() : FORM1(Kind::Form, "FORM1") {
     for (const Entry& entry : kControlTable) {
         const ControlRow& row = entry.row;

@@ -226,6 +226,9 @@ struct Controls {
     static bool reachable(const Control& control);
     // Whether a control can take the focus now.
     static bool canFocus(const Control& control);
+    // Whether a caption of the window's (a button's, an option's, the check box's)
+    // marks `ch` as its access key, whatever its case.
+    static bool isAccessKey(char32_t ch);
 
   private:
     std::vector<Control*> all_;

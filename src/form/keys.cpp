@@ -1,5 +1,7 @@
 #include "form/keys.h"
 
+#include <string_view>
+
 #include "controls/controls.h"
 
 namespace window {
@@ -25,13 +27,22 @@ int arrowDirection(NamedKey key) {
 
 using Use = KeyUse::Kind;
 
+// The Ctrl letters a platform may keep (KeyUse::platformMayKeep).
+constexpr std::string_view kPlatformCtrlLetters = "DEFGHJKLNOPRSTUW";
+
+bool isLetter(char32_t ch) {
+    return upper(ch) >= 'A' && upper(ch) <= 'Z';
+}
+
 }  // namespace
 
 KeyUse keyUse(const Chord& chord) {
     const NamedKey key = chord.key;
     const char32_t ch = key == NamedKey::None ? chord.character : 0;
     if (chord.alt && !chord.ctrl) {
-        if (ch > 0 && ch < 128) return {Use::AccessKey, static_cast<int>(ch)};
+        if (ch > 0 && ch < 128)
+            return {Use::AccessKey, static_cast<int>(ch),
+                    !chord.shift && isLetter(ch) && !Controls::isAccessKey(ch)};
         return {};
     }
     if (!chord.ctrl && !chord.alt && key == NamedKey::Tab)
@@ -43,8 +54,10 @@ KeyUse keyUse(const Chord& chord) {
                     return {Use::Command, static_cast<int>(command)};
         }
         // The control characters of the keyboard.
-        if (upper(ch) >= 'A' && upper(ch) <= 'Z')
-            return {Use::Character, static_cast<int>(upper(ch) - 'A' + 1)};
+        if (isLetter(ch))
+            return {Use::Character, static_cast<int>(upper(ch) - 'A' + 1),
+                    !chord.shift && kPlatformCtrlLetters.find(static_cast<char>(upper(ch))) !=
+                                        std::string_view::npos};
         switch (ch) {
             case '[':
                 return {Use::Character, 27};
@@ -116,6 +129,7 @@ std::span<const Chord> sampleChords() {
         {NamedKey::None, 'v', false, true},
         {NamedKey::None, 'x', false, true},
         {NamedKey::None, 'n', false, true},
+        {NamedKey::None, 'F', true, true},
         {NamedKey::None, 'M', true, true},
         {NamedKey::None, '[', false, true},
         {NamedKey::None, '\\', false, true},
@@ -127,6 +141,8 @@ std::span<const Chord> sampleChords() {
         {NamedKey::None, 'R', true, true},
         {NamedKey::None, 'c', false, false, true},
         {NamedKey::None, 'b', false, false, true},
+        {NamedKey::None, 'd', false, false, true},
+        {NamedKey::None, 'D', true, false, true},
         {NamedKey::Tab, 0, false, false, true},
         {NamedKey::None, '@', false, true, true},
     };

@@ -61,6 +61,13 @@ struct KeyUse {
     };
     Kind kind = Kind::None;
     int code = 0;
+    // A chord a platform may keep for its own use: a browser's find, address bar,
+    // print, reload, tabs, windows, bookmarks, history, downloads, open, save and the
+    // page's source (Ctrl with D, E, F, G, H, J, K, L, N, O, P, R, S, T, U or W, no other
+    // modifier) and its menus (Alt with a letter that is no access key of the window).
+    // A binding whose platform has such keys leaves them to it and tells the form
+    // nothing (Form1 is never asked); any other binding does what `kind` says.
+    bool platformMayKeep = false;
 
     friend bool operator==(const KeyUse&, const KeyUse&) = default;
 };
@@ -78,6 +85,8 @@ struct KeyUse {
 //    open the focused control's menu; the function keys stay the platform's; any
 //    other named key is the box's editing; a character is its key code (cp1252Code).
 // Ctrl+Alt is AltGr on some keyboards and types characters, as no modifier does.
+// Rows a platform may keep say so (KeyUse::platformMayKeep); Ctrl+Plus, Ctrl+Minus and
+// Ctrl+0 (zoom) are the platform's in every binding.
 KeyUse keyUse(const Chord& chord);
 
 // The chords a test sends through every binding: one of each kind of row of the

@@ -345,9 +345,20 @@ int Session::keyDown(std::string_view browserKey, bool shift, bool ctrl, bool al
     return key(chord.key, chord.character, shift, ctrl, alt);
 }
 
+bool Session::platformKeeps(std::string_view browserKey, bool shift, bool ctrl, bool alt) {
+    return keyUse(chordOf(browserKey, shift, ctrl, alt)).platformMayKeep;
+}
+
 int Session::key(NamedKey named, char32_t character, bool shift, bool ctrl, bool alt) {
+    const Chord chord{named, character, shift, ctrl, alt};
+    const KeyUse use = keyUse(chord);
+    if (use.platformMayKeep) return static_cast<int>(KeyLeft::Platform);
     if (form_.busy()) return static_cast<int>(KeyLeft::Nothing);
-    const KeyResult result = form_.key({named, character, shift, ctrl, alt});
+    const Control* focus = form_.focus();
+    if (use.kind == KeyUse::Kind::Character && use.code == 22 && focus &&
+        focus->kind == Kind::TextBox && !static_cast<const TextBox*>(focus)->filtered)
+        return kPlatformPaste;
+    const KeyResult result = form_.key(chord);
     if (result.left == KeyLeft::Command) return kCommandBase + result.use.code;
     return static_cast<int>(result.left);
 }
@@ -509,6 +520,16 @@ std::string Session::changes() {
     shownRevision_ = form_.dibu.revision();
     synced_ = true;
     return out.fields();
+}
+
+void Session::setClipboardText(std::string_view text) {
+    Services::setClipboardText(text);
+    clipboardHtml_.clear();
+}
+
+void Session::setClipboardTable(std::string_view text, std::string_view html) {
+    Services::setClipboardText(text);
+    clipboardHtml_ = html;
 }
 
 void Session::setDeviceRatio(double ratio) {

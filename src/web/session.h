@@ -61,12 +61,20 @@ class Session : private Services {
     // A key pressed, as the form's key table reads it (form/keys.h): the form does its
     // part, and the answer says what is left to the page: a KeyLeft (0 nothing, 1 the
     // browser's, 2 the box edits by itself, 3 the clipboard written, 4 the focused
-    // control's menu), or kCommandBase plus the plot command to run.
+    // control's menu), kPlatformPaste, or kCommandBase plus the plot command to run.
+    // kPlatformPaste: Ctrl+V at a box that takes any key, which the desktop pastes from
+    // the system's clipboard. The form has not heard the key: the page lets the browser
+    // paste, and its paste event brings the clipboard's text (`setClipboard`, then
+    // `edit(name, "paste")`, which is what the key does at such a box).
+    static constexpr int kPlatformPaste = 8;
     static constexpr int kCommandBase = 16;
     int key(NamedKey named, char32_t character, bool shift, bool ctrl, bool alt);
     // The same for a browser's key event: its `key` ("a", "[", "Tab", "ArrowLeft",
     // "F5", "ContextMenu") and modifiers.
     int keyDown(std::string_view browserKey, bool shift, bool ctrl, bool alt);
+    // Whether the platform keeps a browser's key event for itself (KeyUse::platformMayKeep):
+    // the page leaves it to the browser, and `keyDown` answers 1 without telling the form.
+    static bool platformKeeps(std::string_view browserKey, bool shift, bool ctrl, bool alt);
     // The chord of a browser's `key`: a single character, or a key's name.
     static Chord chordOf(std::string_view browserKey, bool shift, bool ctrl, bool alt);
     // The browser's name of a named key ("Tab", "ArrowLeft", "ContextMenu"); empty for
@@ -154,12 +162,17 @@ class Session : private Services {
     static io::WriteError writeErrorOf(std::string_view errorName);
     // What the browser's clipboard held when the user pasted through it.
     void setClipboard(std::string_view text) { setClipboardText(text); }
+    // The HTML of the table the form last put on the clipboard ("Copiar resultados"),
+    // for the page to offer beside the text; empty once anything else went there.
+    const std::string& clipboardHtml() const { return clipboardHtml_; }
     // The beeps the form has sounded since the page opened.
     int beeps() const { return beeps_; }
 
   private:
     void showMessage(std::string_view title, std::string_view text) override;
     void beep() override { ++beeps_; }
+    void setClipboardText(std::string_view text) override;
+    void setClipboardTable(std::string_view text, std::string_view html) override;
 
     template <class Action>
     void act(Action&& action);
@@ -179,6 +192,7 @@ class Session : private Services {
     std::uint64_t shownRevision_ = 0;  // the plot's, at the last look
     int beeps_ = 0, shownBeeps_ = -1;
     std::string shownClipboard_;
+    std::string clipboardHtml_;
     std::vector<Message> messages_;    // not yet sent
     std::vector<Message> sent_;        // of the last sync, for their plots
     std::vector<std::uint32_t> rgba_;  // plotRgba's pixels

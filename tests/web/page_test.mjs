@@ -198,6 +198,56 @@ test("the window is drawn while the module loads, and takes no input until the f
   }
 });
 
+test("the text shows before the shipped face arrives, and the window does not move when it does", async () => {
+  const { server, url } = await serve(site);
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.newPage();
+    let release;
+    const held = new Promise((done) => (release = done));
+    await page.route("**/fonts/*.woff2", async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.goto(url, { waitUntil: "domcontentloaded" });
+    await page.locator("[data-name='txtry0']").waitFor();
+    // Every element's place and every label's size, and the pixels of a caption.
+    const places = () => page.evaluate(() => [...document.querySelectorAll("#frame *")].map((el) => {
+      const r = el.getBoundingClientRect();
+      return [el.dataset.name ?? el.className, r.x, r.y, r.width, r.height];
+    }));
+    const label = await page.locator("#caption").boundingBox();
+    // Through the debugger: Playwright's own screenshot waits for the fonts.
+    const cdp = await page.context().newCDPSession(page);
+    const capture = async () =>
+      (await cdp.send("Page.captureScreenshot", { format: "png", clip: { ...label, scale: 1 } })).data;
+    const captionShows = async () => {
+      const shown = await capture();
+      await page.evaluate(() => (document.getElementById("caption").style.color = "transparent"));
+      const hidden = await capture();
+      await page.evaluate(() => (document.getElementById("caption").style.color = ""));
+      return shown !== hidden;
+    };
+    assert.equal(await page.evaluate(() => document.fonts.check("8pt 'Balistra Sans'")), false,
+                 "the shipped face is still on its way");
+    assert.ok(await captionShows(), "the caption's text is drawn meanwhile");
+    const before = await places();
+    release();
+    await page.waitForSelector("html[data-ready='1']");
+    await page.evaluate(() => document.fonts.ready);
+    assert.equal(await page.evaluate(() => document.fonts.check("8pt 'Balistra Sans'")), true);
+    // The same places, to a few hundredths of a pixel (the condensed faces' advances are
+    // rounded to their units apart).
+    const after = await places();
+    assert.equal(after.length, before.length);
+    const moved = after.filter((p, i) => p.slice(1).some((v, j) => Math.abs(v - before[i][j + 1]) > 0.1));
+    assert.deepEqual(moved, []);
+  } finally {
+    await browser.close();
+    await new Promise((done) => server.close(done));
+  }
+});
+
 test("accessible names, the message as an alertdialog, and the keyboard alone", async () => {
   const o = await openPage(site);
   try {
@@ -908,7 +958,7 @@ test("offline, a reload shows the window from the worker's cache and calculates"
   }
 });
 
-test("a new build's worker replaces the cached site and drops the old cache", async () => {
+test("a new build's worker replaces the cached site, drops the old cache and the page offers the update", async () => {
   const copy = await mkdtemp(join(tmpdir(), "balistra-site-"));
   await cp(site, copy, { recursive: true });
   const o = await openPage(copy, { script: false });
@@ -918,6 +968,8 @@ test("a new build's worker replaces the cached site and drops the old cache", as
       page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith("balistra-")));
     await page.evaluate(() => navigator.serviceWorker.ready);
     const [old] = await cacheNames();
+    const notice = page.locator("#update");
+    assert.equal(await notice.isVisible(), false, "a first visit offers nothing");
     // The next build: a file changed, so the worker has a new cache name.
     const worker = await readFile(join(copy, "sw.js"), "utf8");
     await writeFile(join(copy, "sw.js"), worker.replace(JSON.stringify(old), '"balistra-next"'));
@@ -929,6 +981,20 @@ test("a new build's worker replaces the cached site and drops the old cache", as
     for (let i = 0; i < 200 && (await cacheNames()).join() !== "balistra-next"; ++i)
       await new Promise((done) => setTimeout(done, 100));
     assert.deepEqual(await cacheNames(), ["balistra-next"]);
+    // The page the old worker served offers the new build, in Spanish, once, politely.
+    await notice.waitFor({ state: "visible" });
+    assert.equal(await notice.getAttribute("aria-labelledby"), "update-text");
+    assert.equal(await page.locator("#update-text").textContent(), "Hay una versión nueva de Balistra.");
+    assert.equal(await page.locator("[role='status']").textContent(), "Hay una versión nueva de Balistra.");
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Runtime.evaluate", { expression: await axeSource() });
+    const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+    assert.deepEqual(violations.map((v) => v.id), [], "axe-core, with the update offered");
+    await Promise.all([page.waitForEvent("framenavigated"),
+                       page.getByRole("button", { name: "Actualizar" }).click()]);
+    await page.waitForSelector("html[data-ready='1']");
+    assert.match(await page.evaluate(async () => (await fetch("style.css")).text()), /\/\* next \*\/\n$/);
+    assert.equal(await notice.isVisible(), false, "the new site offers nothing");
     await page.context().setOffline(true);
     await page.reload();
     await page.waitForSelector("html[data-ready='1']");
@@ -966,6 +1032,79 @@ test("the browser keeps the keys the window does not use", async () => {
     await page.keyboard.press("Alt+KeyB");
     assert.deepEqual(await page.evaluate(() => balistraKeys), [true]);
     assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+// --- The system's clipboard --------------------------------------------------------------
+
+test("Ctrl+V at a box that takes any key pastes the system's clipboard, as the desktop does", async () => {
+  const o = await openPage(site);
+  try {
+    const { page, faults } = o;
+    const win = new PageWindow(page);
+    await page.keyboard.press("Alt+KeyC");
+    for (const [name, clip, shown] of [
+      ["txtmin", "1,5 min", "1,5 min"], // takes any key: the system's text goes in
+      ["txtrx0", "7", "0"],             // filtered: the filter refuses Ctrl+V
+    ]) {
+      await page.evaluate((t) => navigator.clipboard.writeText(t), clip);
+      await win.click(name);
+      await win.selectAll();
+      await page.keyboard.press("Control+KeyV");
+      assert.equal(await value(page, name), shown, name);
+      assert.ok((await page.evaluate((n) => balistraScript.model(n), name)).split("\n")
+        .includes(`${name}.Text=${shown}`), `the form's ${name}`);
+    }
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+test("\"Copiar resultados\" puts the table on the clipboard as text and as HTML", async () => {
+  const o = await openPage(site);
+  try {
+    const { page, faults } = o;
+    await page.keyboard.press("Alt+KeyC");
+    await page.keyboard.press("Control+Shift+KeyR");
+    const read = () => page.evaluate(async () => {
+      const [item] = await navigator.clipboard.read();
+      const out = {};
+      for (const type of item.types) out[type] = await (await item.getType(type)).text();
+      return out;
+    });
+    let got = {};
+    for (let i = 0; i < 50 && !got["text/html"]; ++i) got = await read();
+    assert.equal(got["text/plain"], await page.evaluate(() => balistraScript.clipboard()));
+    assert.match(got["text/plain"], /^Alcance\t87,412541244\tm$/m);
+    assert.match(got["text/html"], /<td>Alcance<\/td><td>87,412541244<\/td><td>m<\/td>/);
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+test("the site's files are also written precompressed, each copy its file's bytes", async () => {
+  const { brotliDecompressSync, gunzipSync } = await import("node:zlib");
+  const { readdirSync } = await import("node:fs");
+  const files = readdirSync(site, { recursive: true }).filter((f) => !/\.(br|gz)$/.test(f) &&
+    /\.(html|css|m?js|wasm|svg|webmanifest)$/.test(f));
+  assert.ok(files.includes("core.wasm") && files.includes("index.html") && files.includes("sw.js"));
+  for (const file of files) {
+    const body = await readFile(join(site, file));
+    assert.deepEqual(brotliDecompressSync(await readFile(join(site, `${file}.br`))), body, `${file}.br`);
+    assert.deepEqual(gunzipSync(await readFile(join(site, `${file}.gz`))), body, `${file}.gz`);
+  }
+  // Served as a static host serves them: the Brotli copy to a browser that takes it.
+  const o = await openPage(site, { script: false });
+  try {
+    const response = await o.page.request.get(new URL("core.wasm", o.url).href,
+                                              { headers: { "Accept-Encoding": "br, gzip" } });
+    assert.equal(response.headers()["content-encoding"], "br");
+    assert.deepEqual(await response.body(), await readFile(join(site, "core.wasm")));
+    assert.deepEqual(o.faults, []);
   } finally {
     await o.close();
   }

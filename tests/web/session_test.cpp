@@ -37,6 +37,15 @@ TEST(WebSession, FirstSyncTellsEverythingThenOnlyWhatChanged) {
     // A letter is refused by the filter: a beep, no text.
     session.character(U'a');
     EXPECT_EQ(session.sync(), "{\"beeps\":1}");
+    // The browser keeps its own chords, and the form hears nothing of them: Ctrl+F (find),
+    // Alt+D (the address bar, no access key of the window); Alt+C is Calcular's.
+    EXPECT_TRUE(Session::platformKeeps("f", false, true, false));
+    EXPECT_TRUE(Session::platformKeeps("d", false, false, true));
+    EXPECT_FALSE(Session::platformKeeps("c", false, false, true));
+    EXPECT_FALSE(Session::platformKeeps("F", true, true, false));
+    EXPECT_EQ(session.keyDown("f", false, true, false), 1);
+    EXPECT_EQ(session.keyDown("n", false, true, false), 1);
+    EXPECT_EQ(session.sync(), "{}");
 }
 
 TEST(WebSession, FocusTextFlagsAndPlotOfACalculation) {
@@ -370,4 +379,39 @@ TEST(WebSession, BrowserKeysAreTheFormsChords) {
     EXPECT_EQ(session.keyDown("R", true, true, false),
               Session::kCommandBase + static_cast<int>(window::PlotCommand::CopyResults));
     EXPECT_EQ(session.sync(), "{\"beeps\":1}");
+}
+
+// Ctrl+V at a box that takes any key is left to the browser's paste, whose text goes in
+// as the desktop's paste reads the system's clipboard; at a filtered box the filter
+// refuses the key at once, with a beep.
+TEST(WebSession, CtrlVAtABoxThatTakesAnyKeyWaitsForTheBrowsersPaste) {
+    Session session;
+    session.click("cmdcalcular");
+    session.click("txtmin");
+    session.sync();
+    EXPECT_EQ(session.keyDown("v", false, true, false), Session::kPlatformPaste);
+    EXPECT_EQ(session.sync(), "{}");
+    session.setClipboard("1,5");
+    session.edit("txtmin", "selectall");
+    session.edit("txtmin", "paste");
+    EXPECT_EQ(session.form().c.txtmin.Text, "1,5");
+    session.click("txtrx0");
+    session.sync();
+    EXPECT_EQ(session.keyDown("v", false, true, false), 0);
+    EXPECT_EQ(session.form().c.txtrx0.Text, "0");
+    EXPECT_NE(session.sync().find("\"beeps\":1"), std::string::npos);
+}
+
+// "Copiar resultados" offers the form's HTML table beside its text, until anything
+// else goes to the clipboard.
+TEST(WebSession, CopiedResultsComeAsHtmlToo) {
+    Session session;
+    session.click("cmdcalcular");
+    session.copyResults();
+    EXPECT_NE(session.clipboardHtml().find("<td>Alcance</td><td>87,412541244</td>"),
+              std::string::npos)
+        << session.clipboardHtml();
+    EXPECT_NE(session.clipboard().find('\t'), std::string::npos);
+    session.setClipboard("x");
+    EXPECT_EQ(session.clipboardHtml(), "");
 }

@@ -87,6 +87,8 @@ export async function openPage(site, { viewport = { width: 1024, height: 600 }, 
     });
     await context.addInitScript(standInPicker);
   }
+  // The page reads and writes the system's clipboard, as the desktop does.
+  await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin });
   const page = await context.newPage();
   const faults = [];
   page.on("console", (m) => {
@@ -219,8 +221,15 @@ export class PageWindow {
     await this.page.keyboard.press("Shift+End");
   }
 
+  // Ctrl+V at a box that takes any key pastes the system's clipboard, which on the
+  // desktop is the one the form writes: it holds the form's before the key.
+  async clipboardForCtrlV() {
+    await this.page.evaluate(() => navigator.clipboard.writeText(balistraScript.clipboard()));
+  }
+
   async key(code) {
     const k = this.page.keyboard;
+    if (code === 22) await this.clipboardForCtrlV();
     if (code === 8) await k.press("Backspace");
     else if (code === 13) await k.press("Enter");
     else if (code === 27) await k.press("Escape");
@@ -259,6 +268,7 @@ export class PageWindow {
       await this.cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key, text: key, modifiers });
       await this.cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key, modifiers });
     } else {
+      if (ctrl && !alt && !shift && /^v$/i.test(key)) await this.clipboardForCtrlV();
       const mods = [ctrl && "Control", alt && "Alt", shift && "Shift"].filter(Boolean);
       await this.page.keyboard.press([...mods, name].join("+"));
     }

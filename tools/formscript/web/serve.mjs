@@ -1,13 +1,15 @@
 // A tiny static server for the built site: the site's own files only, with the
-// Content-Security-Policy as a header too, gzip where the browser takes it. Each
-// file is compressed once and kept until it changes, as a static host serves its
-// files compressed ahead: a request never waits for the compressor.
+// Content-Security-Policy as a header too, compressed where the browser takes it: the
+// site's own precompressed copy (FILE.br, else FILE.gz, written at build time and no
+// older than FILE), else gzip made here once and kept until the file changes, as a
+// static host serves its files compressed ahead: a request never waits for the
+// compressor. With `compress: false` (--plain) every file goes as it is.
 //
 // For the tests, `testing` names the folder of the page's testing module (the web
 // build's testing/, beside site/): the page's core.mjs is then testing_core.mjs, which
 // loads that module (core.wasm too is its), and everything else is the site's.
 //
-//   node serve.mjs SITE [PORT] [HOST]     (PORT 0: any free port; prints the address)
+//   node serve.mjs SITE [PORT] [HOST] [--plain]   (PORT 0: any free port; prints the address)
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import { dirname, extname, join, normalize, resolve, sep } from "node:path";
@@ -38,7 +40,19 @@ const TESTING_CORE = join(dirname(fileURLToPath(import.meta.url)), "testing_core
 export const testingFolder = (site) =>
   process.env.BALISTRA_WEB_TESTING || join(resolve(site), "..", "testing");
 
-export function serve(site, port = 0, host = "127.0.0.1", { testing = null } = {}) {
+// The precompressed copy of `file` in `encoding` ("br", "gzip") that is no older than
+// it, or null.
+async function precompressed(file, info, encoding) {
+  try {
+    const copy = `${file}.${encoding === "gzip" ? "gz" : encoding}`;
+    if ((await stat(copy)).mtimeMs < info.mtimeMs) return null;
+    return await readFile(copy);
+  } catch {
+    return null;
+  }
+}
+
+export function serve(site, port = 0, host = "127.0.0.1", { testing = null, compress = true } = {}) {
   const root = resolve(site);
   const testingRoot = testing && resolve(testing);
   const inside = (folder, path) => {
@@ -84,9 +98,18 @@ export function serve(site, port = 0, host = "127.0.0.1", { testing = null } = {
       "X-Content-Type-Options": "nosniff",
       "Cache-Control": "no-cache",
     };
-    if (/\bgzip\b/.test(req.headers["accept-encoding"] ?? "") && !type.startsWith("font/")) {
-      body = gzipped(file, info, body);
-      headers["Content-Encoding"] = "gzip";
+    const accepted = req.headers["accept-encoding"] ?? "";
+    if (compress && !type.startsWith("font/") && type !== "image/png") {
+      headers.Vary = "Accept-Encoding";
+      for (const encoding of ["br", "gzip"]) {
+        if (!new RegExp(`\\b${encoding}\\b`).test(accepted)) continue;
+        const copy = await precompressed(file, info, encoding);
+        if (copy || encoding === "gzip") {
+          body = copy ?? gzipped(file, info, body);
+          headers["Content-Encoding"] = encoding;
+          break;
+        }
+      }
     }
     headers["Content-Length"] = body.length;
     res.writeHead(200, headers);
@@ -102,11 +125,13 @@ export function serve(site, port = 0, host = "127.0.0.1", { testing = null } = {
 }
 
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
-  const [site, port = "8000", host = "127.0.0.1"] = process.argv.slice(2);
+  const args = process.argv.slice(2);
+  const plain = args.includes("--plain");
+  const [site, port = "8000", host = "127.0.0.1"] = args.filter((a) => a !== "--plain");
   if (!site) {
-    console.error("usage: node serve.mjs SITE [PORT] [HOST]");
+    console.error("usage: node serve.mjs SITE [PORT] [HOST] [--plain]");
     process.exit(2);
   }
-  const { url } = await serve(site, Number(port), host);
+  const { url } = await serve(site, Number(port), host, { compress: !plain });
   console.log(`Balistra at ${url} (Ctrl+C ends)`);
 }

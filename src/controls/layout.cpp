@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "controls/build_info.h"
 
@@ -259,6 +261,75 @@ PixelRect pixelRect(const Item& item) {
     if (x1 == x2) return {x1, std::min(y1, y2), 1, std::abs(y2 - y1)};
     // A slanting line: the rectangle between its ends, both included.
     return {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1};
+}
+
+namespace {
+constexpr double kZoomSteps[] = {1, 1.25, 1.5, 1.75, 2, 2.5, 3};
+// Scales closer than this are the same step (a scale fitted to a window's size
+// lands a rounding away from the step that sized it).
+constexpr double kSameStep = 0.01;
+// How far a unit label may start under the right border of its box.
+constexpr int kUnitLabelOverlap = 1;
+
+int scaledEdge(int edge, double scale) {
+    return static_cast<int>(std::lround(edge * scale));
+}
+}  // namespace
+
+double scaleToFit(int width, int height) {
+    const double fit = std::min(static_cast<double>(width) / pixels(kClientWidth),
+                                static_cast<double>(height) / pixels(kClientHeight));
+    // Not "fit < kMinScale": a NaN cannot arise from ints, but a negative size can.
+    return std::clamp(fit, kMinScale, kMaxScale);
+}
+
+double zoomStep(double scale, int direction) {
+    if (direction > 0) {
+        for (const double step : kZoomSteps)
+            if (step > scale + kSameStep) return step;
+        return kMaxScale;
+    }
+    if (direction < 0) {
+        for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+            if (*it < scale - kSameStep) return *it;
+        return kMinScale;
+    }
+    return kMinScale;
+}
+
+PixelRect scaled(const PixelRect& rect, double scale) {
+    const int left = scaledEdge(rect.left, scale);
+    const int top = scaledEdge(rect.top, scale);
+    const int right = scaledEdge(rect.left + rect.width, scale);
+    const int bottom = scaledEdge(rect.top + rect.height, scale);
+    return {left, top, std::max(right - left, rect.width > 0 ? 1 : 0),
+            std::max(bottom - top, rect.height > 0 ? 1 : 0)};
+}
+
+PixelRect placeAt(const Item& item, double scale) {
+    const PixelRect at100 = pixelRect(item);
+    PixelRect r = scaled(at100, scale);
+    if (item.kind != Kind::Label) return r;
+    for (const Item& box : items()) {
+        if (box.kind != Kind::TextBox || box.container != item.container) continue;
+        const PixelRect b = pixelRect(box);
+        const int overlap = b.left + b.width - at100.left;
+        const bool beside = at100.top < b.top + b.height && b.top < at100.top + at100.height;
+        if (beside && overlap > 0 && overlap <= kUnitLabelOverlap && at100.left > b.left) {
+            const PixelRect s = scaled(b, scale);
+            r.left = s.left + s.width - overlap;
+            break;
+        }
+    }
+    return r;
+}
+
+int scaledClientWidth(double scale) {
+    return static_cast<int>(std::ceil(pixels(kClientWidth) * scale));
+}
+
+int scaledClientHeight(double scale) {
+    return static_cast<int>(std::ceil(pixels(kClientHeight) * scale));
 }
 
 std::string_view webAddress() {

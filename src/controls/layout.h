@@ -75,6 +75,30 @@ struct PixelRect {
 int pixels(int twips);
 PixelRect pixelRect(const Item& item);
 
+// The window drawn larger, for a reader with low vision or a classroom's projector:
+// every place and size, and the fonts, times a scale from kMinScale to kMaxScale
+// (100 % to 300 %). The form never sees the scale: a screen hands it pointer
+// positions in the window's own pixels.
+inline constexpr double kMinScale = 1;
+inline constexpr double kMaxScale = 3;
+// The largest scale at which the whole window fits a client area of `width` x
+// `height` pixels with its proportions kept, within kMinScale..kMaxScale.
+double scaleToFit(int width, int height);
+// The scale one step from `scale`: the next of 100, 125, 150, 175, 200, 250 and
+// 300 % above it (direction +1) or below it (-1); 100 % for direction 0.
+double zoomStep(double scale, int direction);
+// A rectangle at a scale: each edge times the scale, rounded, so that edges that meet
+// at 100 % meet at every scale, and a line stays at least a pixel wide.
+PixelRect scaled(const PixelRect& rect, double scale);
+// A row's place at a scale, in its container's coordinates: its pixel rectangle
+// scaled, except that a label starting under the right border of the box before it
+// (a unit label, by a pixel) keeps that overlap at every scale, so that a border, which
+// does not grow, never covers its caption.
+PixelRect placeAt(const Item& item, double scale);
+// The client area's size in pixels at a scale (the smallest that fits it whole).
+int scaledClientWidth(double scale);
+int scaledClientHeight(double scale);
+
 // The web address shown by Label36.
 std::string_view webAddress();
 

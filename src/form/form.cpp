@@ -321,6 +321,9 @@ KeyResult Form1::key(const Chord& chord) {
         case KeyUse::Kind::Menu:
             result.left = KeyLeft::Menu;
             break;
+        case KeyUse::Kind::Zoom:
+            result.left = KeyLeft::Zoom;
+            break;
     }
     return result;
 }

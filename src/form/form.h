@@ -80,6 +80,8 @@ enum class KeyLeft : std::uint8_t {
     Menu,       // the focused control's menu: the binding opens it (the plot's, a box's)
     Command,    // the plot menu's command `KeyUse::code`: the binding runs it, as choosing
                 // it in the menu does (it asks for files and draws pictures)
+    Zoom,       // the window's scale, a step as `KeyUse::code` says: the binding draws the
+                // window larger or smaller; the form is the same at every scale
 };
 struct KeyResult {
     KeyLeft left = KeyLeft::Nothing;

@@ -59,6 +59,13 @@ KeyUse keyUse(const Chord& chord) {
                     !chord.shift && kPlatformCtrlLetters.find(static_cast<char>(upper(ch))) !=
                                         std::string_view::npos};
         switch (ch) {
+            case '+':
+            case '=':
+                return {Use::Zoom, 1, true};
+            case '-':
+                return {Use::Zoom, -1, true};
+            case '0':
+                return {Use::Zoom, 0, true};
             case '[':
                 return {Use::Character, 27};
             case '\\':
@@ -135,6 +142,10 @@ std::span<const Chord> sampleChords() {
         {NamedKey::None, '\\', false, true},
         {NamedKey::None, ']', false, true},
         {NamedKey::None, '1', false, true},
+        {NamedKey::None, '+', false, true},
+        {NamedKey::None, '+', true, true},
+        {NamedKey::None, '-', false, true},
+        {NamedKey::None, '0', false, true},
         {NamedKey::Backspace, 0, false, true},
         {NamedKey::Enter, 0, false, true},
         {NamedKey::Left, 0, false, true},

@@ -58,13 +58,15 @@ struct KeyUse {
         Edit,       // no character: a box edits by itself; `code` is an arrow's
                     // direction (-1 left/up, +1 right/down, else 0)
         Menu,       // the focused control's menu (the plot's, a box's)
+        Zoom,       // the window's scale: `code` +1 larger, -1 smaller, 0 back to 100 %
     };
     Kind kind = Kind::None;
     int code = 0;
     // A chord a platform may keep for its own use: a browser's find, address bar,
     // print, reload, tabs, windows, bookmarks, history, downloads, open, save and the
     // page's source (Ctrl with D, E, F, G, H, J, K, L, N, O, P, R, S, T, U or W, no other
-    // modifier) and its menus (Alt with a letter that is no access key of the window).
+    // modifier), its menus (Alt with a letter that is no access key of the window) and
+    // its zoom (Ctrl with Plus, Minus or 0).
     // A binding whose platform has such keys leaves them to it and tells the form
     // nothing (Form1 is never asked); any other binding does what `kind` says.
     bool platformMayKeep = false;
@@ -85,8 +87,10 @@ struct KeyUse {
 //    open the focused control's menu; the function keys stay the platform's; any
 //    other named key is the box's editing; a character is its key code (cp1252Code).
 // Ctrl+Alt is AltGr on some keyboards and types characters, as no modifier does.
-// Rows a platform may keep say so (KeyUse::platformMayKeep); Ctrl+Plus, Ctrl+Minus and
-// Ctrl+0 (zoom) are the platform's in every binding.
+//  - Ctrl+Plus (or Ctrl+=, where Plus is its shifted key), Ctrl+Minus and Ctrl+0 zoom:
+//    the window's scale one step up, one step down, back to 100 %
+//    (controls/layout.h). A browser keeps them for its own zoom.
+// Rows a platform may keep say so (KeyUse::platformMayKeep).
 KeyUse keyUse(const Chord& chord);
 
 // The chords a test sends through every binding: one of each kind of row of the

@@ -167,21 +167,26 @@ std::optional<FileAnswer> MainWindow::fileDialog(const FileQuestion& question) {
 }
 
 QImage MainWindow::plotImage(int scale) {
+    // The picture is the same at every scale of the window: the plot region at 100 %,
+    // `scale` times the screen's ratio. The window's widgets, placed at its scale, are
+    // painted into it scaled back to 100 %.
     const layout::PixelRect r = plot::plotRegion();
-    const QRect region(r.left, r.top, r.width, r.height);
+    const layout::PixelRect shown = layout::scaled(r, scale_);
+    const QRect region =
+        QRect(shown.left, shown.top, shown.width, shown.height).translated(origin_);
     const qreal ratio = scale * devicePixelRatioF();
-    QImage image((QSizeF(region.size()) * ratio).toSize(), QImage::Format_RGB32);
+    QImage image((QSizeF(r.width, r.height) * ratio).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     image.fill(palette().color(QPalette::Window));
     // Only what belongs to the plot, painted as the window paints it: the ticks on the
     // background, the labels beneath the box, then the box (its border without the
     // focus indicator it shows while it has the focus, and the drawing).
     QPainter painter(&image);
+    painter.scale(1 / scale_, 1 / scale_);
     painter.translate(-region.topLeft());
     const QColor ink = palette().color(QPalette::WindowText);
     for (const layout::Item& item : layout::items())
-        if (item.kind == Kind::Line && plot::partOfPlot(item))
-            painter.fillRect(pixelRectOf(item), ink);
+        if (item.kind == Kind::Line && plot::partOfPlot(item)) painter.fillRect(placed(item), ink);
     for (const bool labels : {true, false}) {
         for (const Entry& entry : entries_) {
             if (!plot::partOfPlot(*entry.item) || (entry.control->kind == Kind::Label) != labels)
@@ -199,9 +204,13 @@ QImage MainWindow::plotImage(int scale) {
             // The curve at the picture's resolution, drawn as a screen at that ratio
             // draws it, where the surface keeps no raster at it.
             PlotCanvas* canvas = box->canvas();
-            if (const plot::TraceRecord* trace = form_.lastTrace();
-                trace && ratio > 1 && form_.dibu.deviceRatio() != ratio)
-                canvas->showDrawing(plot::traceAtRatio(form_.dibu, *trace, ratio), ratio);
+            if (form_.dibu.deviceRatio() != std::max<qreal>(1, ratio)) {
+                const plot::TraceRecord* trace = form_.lastTrace();
+                if (trace && ratio > 1)
+                    canvas->showDrawing(plot::traceAtRatio(form_.dibu, *trace, ratio), ratio);
+                else
+                    canvas->showDrawing(form_.dibu, ratio);
+            }
             canvas->render(&painter, canvas->mapTo(this, QPoint(0, 0)));
             canvas->setDrawing(form_.dibu);
         }

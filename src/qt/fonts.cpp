@@ -83,8 +83,7 @@ QFont linkFont(const QFont& window) {
 // A fixed-size label keeps its size, except that one whose caption wraps grows
 // down as far as its lines need in the window's font (which may need a pixel more
 // than the font the layout was made with).
-QSize labelSize(const QLabel& label, const layout::Item& item) {
-    const QSize given = pixelRectOf(item).size();
+QSize labelSize(const QLabel& label, const layout::Item& item, QSize given) {
     if (label.text().isEmpty()) return given;
     const QFontMetrics fm(label.font());
     if (item.sizing == layout::Sizing::Fixed) {

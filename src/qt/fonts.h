@@ -18,7 +18,8 @@ QFont windowFont();
 QFont axisFont();
 // The web address's font: the window's face, larger and underlined.
 QFont linkFont(const QFont& window);
-// The size of a label for its caption in its font.
-QSize labelSize(const QLabel& label, const layout::Item& item);
+// The size of a label for its caption in its font, where the layout gives it `given`
+// (its place at the window's scale).
+QSize labelSize(const QLabel& label, const layout::Item& item, QSize given);
 
 }  // namespace window::qt

@@ -101,12 +101,13 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
     Q_UNUSED(factoryInstalled);
     // The window speaks Spanish, and so do the toolkit's dialogs and buttons.
     installToolkitTranslations();
-    // A fixed single border: minimize and close, no maximize.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(windowFont());
-    setFixedSize(layout::pixels(layout::kClientWidth), layout::pixels(layout::kClientHeight));
+    // The faces are matched once; every scale sizes them (scale.cpp).
+    baseFont_ = windowFont();
+    axisFont_ = axisFont();
+    setFont(baseFont_);
+    // The layout's size is the least; a larger window draws it larger.
+    setMinimumSize(layout::pixels(layout::kClientWidth), layout::pixels(layout::kClientHeight));
+    resize(minimumSize());
     // Pointer moves over the bare background (and the lines on it) reach the form.
     setMouseTracking(true);
     form_.start();
@@ -135,8 +136,6 @@ void MainWindow::build() {
     accessKeyStyle_ = new AccessKeyStyle;
     accessKeyStyle_->setParent(this);
     QHash<QString, QWidget*> frames;
-    // Each face is matched once: the axis labels share theirs.
-    const QFont axis = axisFont();
     for (const layout::Item& item : layout::items()) {
         if (item.kind == Kind::Line) continue;  // painted on the background
         Control* control = form_.c.find(item.fullName());
@@ -180,9 +179,9 @@ void MainWindow::build() {
                 label->setAlignment(labelAlignment(item.align));
                 label->setWordWrap(item.wordWrap);
                 if (item.border) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                if (item.font == layout::FontRole::Axis) label->setFont(axis);
+                if (item.font == layout::FontRole::Axis) label->setFont(axisFont_);
                 if (item.font == layout::FontRole::Link) {
-                    label->setFont(linkFont(font()));
+                    label->setFont(linkFont(baseFont_));
                     QPalette palette = label->palette();
                     palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
                     label->setPalette(palette);
@@ -227,7 +226,7 @@ void MainWindow::build() {
         }
         if (!input) input = widget;
         if (item.kind != Kind::Label && item.kind != Kind::Frame) widget->setStyle(accessKeyStyle_);
-        widget->setGeometry(pixelRectOf(item));
+        widget->setGeometry(placed(item));
         input->setFocusPolicy(control->tabIndex >= 0 ? Qt::TabFocus : Qt::NoFocus);
         if (!control->accessibleName().empty())
             input->setAccessibleName(qs(control->accessibleName()));
@@ -311,7 +310,7 @@ void MainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor color = palette().color(QPalette::WindowText);
     for (const layout::Item& item : layout::items())
-        if (item.kind == Kind::Line) painter.fillRect(pixelRectOf(item), color);
+        if (item.kind == Kind::Line) painter.fillRect(placed(item), color);
 }
 
 void MainWindow::showMessage(std::string_view title, std::string_view text) {

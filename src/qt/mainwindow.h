@@ -29,6 +29,10 @@
 // While a handler runs (`Form1::busy`), as when the failure message box runs its
 // own event loop, every user event that reaches the window is dropped.
 //
+// The window grows: resized or maximised, it draws the whole layout at the largest
+// scale that fits (100 % to 300 %, scale.cpp), and Ctrl+Plus, Ctrl+Minus and Ctrl+0
+// size it for the next step. The form is the same at every scale.
+//
 // Access keys are underlined only while Alt is held; every control with the focus
 // shows the style's focus indicator.
 //
@@ -44,9 +48,13 @@
 // picture and shows how far a long file is written.
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QIcon>
+#include <QPoint>
+#include <QPointF>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -74,6 +82,7 @@ class QLineEdit;
 class QProgressDialog;
 class QStyle;
 class QMouseEvent;
+class QResizeEvent;
 
 namespace window::qt {
 
@@ -125,6 +134,24 @@ class MainWindow : public QWidget, public Services {
     // A control's own Enabled flag as its widget holds it: a control inside a
     // disabled frame keeps its own flag, as in the form.
     bool ownEnabled(const Control& control) const;
+
+    // The scale the window is drawn at (1 is 100 %), and a row's place at it, in its
+    // container's coordinates (the window's include the margin of a window whose
+    // proportions are not the layout's).
+    double scale() const { return scale_; }
+    QRect placed(const layout::Item& item) const;
+    // Sizes the window for `scale` (kept within 100 % to 300 % and to what its screen
+    // holds) and draws it at that scale; a maximised window is restored first.
+    void setScale(double scale);
+    // One step of the scale (layout::zoomStep): +1 larger, -1 smaller, 0 back to 100 %.
+    void zoom(int direction);
+    // Sizes the window's client area (no smaller than the layout's, and within its
+    // screen) and draws it at the scale that fits.
+    void setClientSize(QSize size);
+    // Where a point of the plot's drawing (in its own pixels, fractions allowed) lies
+    // on the plot's drawing area at the window's scale, and back.
+    QPointF plotPoint(QPointF drawing) const;
+    QPointF drawingPoint(QPointF onCanvas) const;
 
     // Brings every widget in line with the form: texts, captions (labels sized to
     // their caption grow right and down), flags, values, the drawing, the focus, the
@@ -184,6 +211,7 @@ class MainWindow : public QWidget, public Services {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -197,6 +225,9 @@ class MainWindow : public QWidget, public Services {
 
     void build();
     void placeOnScreen();
+    // Places every widget and sets the fonts for the scale that fits a client area of
+    // `client`, centred in it.
+    void drawAtScale(QSize client);
     // Runs a user action on the form, unless a handler is running, then refreshes.
     template <class Action>
     void act(Action&& action);
@@ -232,6 +263,11 @@ class MainWindow : public QWidget, public Services {
 
     Form1 form_;
     ChangeTracker tracker_{form_};
+    // The faces at 100 %, fitted once to the layout; every scale sizes them.
+    QFont baseFont_;
+    QFont axisFont_;
+    double scale_ = 1;
+    QPoint origin_;                     // where the layout's top-left corner lies in the window
     QStyle* accessKeyStyle_ = nullptr;  // the controls' style, owned by the window
     std::vector<Entry> entries_;
     QHash<const QWidget*, std::size_t> byWidget_;

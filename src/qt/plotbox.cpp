@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 #include "qt/focusstyle.h"
 
 namespace window::qt {
@@ -21,7 +24,7 @@ PlotCanvas::PlotCanvas(QWidget* parent)
 
 void PlotCanvas::setDrawing(const plot::Surface& surface) {
     if (revision_ == surface.revision()) return;
-    showDrawing(surface, devicePixelRatioF());
+    showDrawing(surface, surface.deviceRatio());
     revision_ = surface.revision();
 }
 
@@ -71,8 +74,17 @@ void PlotBox::paintEvent(QPaintEvent* event) {
 
 PlotBox::PlotBox(QWidget* parent) : QFrame(parent), canvas_(new PlotCanvas(this)) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(kBorder);
-    canvas_->move(kBorder, kBorder);
+    setScale(1);
+}
+
+void PlotBox::setScale(double scale) {
+    const int border = std::max(kBorder, static_cast<int>(std::lround(kBorder * scale)));
+    const QSize area(static_cast<int>(std::lround(plot::Surface::kImageWidth * scale)),
+                     static_cast<int>(std::lround(plot::Surface::kImageHeight * scale)));
+    setLineWidth(border);
+    canvas_->setFixedSize(area);
+    canvas_->move(border, border);
+    resize(area + QSize(2 * border, 2 * border));
 }
 
 }  // namespace window::qt

@@ -13,14 +13,16 @@
 
 namespace window::qt {
 
-// The inner area: plot::Surface::kImageWidth x kImageHeight logical pixels, so
-// that a logical pixel is a pixel of the drawing; at a device pixel ratio above 1
-// it shows the surface's device raster, a device pixel for each of its pixels.
+// The inner area: plot::Surface::kImageWidth x kImageHeight logical pixels times the
+// window's scale, so that at 100 % a logical pixel is a pixel of the drawing; where
+// the scale times the device pixel ratio is above 1 it shows the surface's device
+// raster at that ratio, a device pixel for each of its pixels.
 class PlotCanvas : public QWidget {
   public:
     explicit PlotCanvas(QWidget* parent);
 
-    // Takes the surface's drawing when it changed since the last call.
+    // Takes the surface's drawing when it changed since the last call, at the ratio of its
+    // device raster (the window's scale times the screen's ratio).
     void setDrawing(const plot::Surface& surface);
     // Shows the surface's drawing at a device pixel ratio of `ratio`: its device raster
     // where it keeps one at that ratio, else its logical image (a picture of the plot
@@ -38,13 +40,16 @@ class PlotCanvas : public QWidget {
     std::optional<std::uint64_t> revision_;
 };
 
-// The box itself: the outer size of the layout, with a 2-pixel sunken border, on
+// The box itself: the outer size of the layout, with a 2-pixel sunken border (at 100 %), on
 // which the style's focus indicator shows while the drawing area has the focus (so
 // that it hides no point of the drawing).
 class PlotBox : public QFrame {
   public:
     explicit PlotBox(QWidget* parent);
     PlotCanvas* canvas() const { return canvas_; }
+    // Sizes the box for the window's scale: the drawing area at the scale, the border
+    // around it as wide as the scale makes its two pixels.
+    void setScale(double scale);
     // The border alone, as the box paints it, onto `painter`: a picture of the plot is
     // drawn without the focus indicator, at the resolution of the picture's own device
     // (which a widget's render() would replace with the screen's).

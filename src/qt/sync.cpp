@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "plot/plot.h"
 #include "qt/convert.h"
 #include "qt/fonts.h"
 #include "qt/keys.h"
@@ -85,7 +86,7 @@ void MainWindow::sync(Entry& entry, const ChangeTracker::ControlChange& change) 
             auto* label = static_cast<QLabel*>(entry.widget);
             label->setText(qs(static_cast<const Label&>(*entry.control).Caption));
             // The left and top edges stay.
-            label->resize(labelSize(*label, *entry.item));
+            label->resize(labelSize(*label, *entry.item, placed(*entry.item).size()));
             break;
         }
         case Kind::OptionButton:
@@ -105,10 +106,17 @@ void MainWindow::sync(Entry& entry, const ChangeTracker::ControlChange& change) 
 }
 
 void MainWindow::syncPlot(Entry& entry) {
-    // The trace is rasterised at the screen's resolution as well (a display setting of
-    // the surface; the logical drawing is unchanged by it).
-    if (form_.dibu.deviceRatio() != std::max(1.0, entry.input->devicePixelRatioF()))
-        form_.dibu.setDeviceRatio(entry.input->devicePixelRatioF());
+    // The trace is rasterised at the resolution the plot shows it at as well, the
+    // window's scale times the screen's ratio (a display setting of the surface; the
+    // logical drawing is unchanged by it). A trace already drawn is drawn again at the
+    // new resolution, each point at its own device pixel.
+    const double ratio = std::max(1.0, scale_ * entry.input->devicePixelRatioF());
+    if (form_.dibu.deviceRatio() != ratio) {
+        if (const plot::TraceRecord* trace = form_.lastTrace(); trace && ratio > 1)
+            form_.dibu = plot::traceAtRatio(form_.dibu, *trace, ratio);
+        else
+            form_.dibu.setDeviceRatio(ratio);
+    }
     static_cast<PlotCanvas*>(entry.input)->setDrawing(form_.dibu);
 }
 
@@ -220,12 +228,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     Entry& entry = entries_[*it];
     switch (event->type()) {
         case QEvent::ShortcutOverride:
-            // An access key is the form's, and a command's key the window's: the key press
-            // comes to this filter instead of running the button's own mnemonic or a box's
-            // own shortcut.
+            // An access key is the form's, and a command's and the zoom's keys the window's: the
+            // key press comes to this filter instead of running the button's own mnemonic or a
+            // box's own shortcut.
             switch (keyUse(chordOf(static_cast<const QKeyEvent&>(*event))).kind) {
                 case KeyUse::Kind::AccessKey:
                 case KeyUse::Kind::Command:
+                case KeyUse::Kind::Zoom:
                     event->accept();
                     return true;
                 default:
@@ -283,6 +292,9 @@ bool MainWindow::keyPress(Entry& entry, QKeyEvent& event) {
         case KeyLeft::Command:
             run(static_cast<Command>(key.use.code));
             return true;
+        case KeyLeft::Zoom:
+            zoom(key.use.code);
+            return true;
         case KeyLeft::Nothing:
         case KeyLeft::Platform:
         case KeyLeft::Clipboard:
@@ -315,7 +327,7 @@ bool MainWindow::mousePress(Entry& entry, QMouseEvent& event) {
 
 bool MainWindow::mouseMove(Entry& entry, QMouseEvent& event) {
     if (entry.control->kind == Kind::PictureBox) {
-        const QPointF at = event.position();
+        const QPointF at = drawingPoint(event.position());
         act([&] {
             form_.mouseMove(*entry.control, form_.dibu.userX(at.x()), form_.dibu.userY(at.y()));
         });

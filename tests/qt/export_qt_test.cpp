@@ -124,6 +124,8 @@ class ExportQtTest : public QObject {
     void fileDialogGivesTheKindOfItsFilter();
     void copiedPlotIsThePlotAsShown();
     void pictureAtTwiceTheSizeIsTheWindowsAtTwiceTheRatio_data();
+    void pictureIsTheSameAtEveryScale_data();
+    void pictureIsTheSameAtEveryScale();
     void pictureAtTwiceTheSizeIsTheWindowsAtTwiceTheRatio();
     void longSaveShowsAProgressDialogWhoseCancelLeavesNoFile();
     void failedSaveShowsItsMessageOnce_data();
@@ -517,6 +519,36 @@ void ExportQtTest::pictureAtTwiceTheSizeIsTheWindowsAtTwiceTheRatio() {
     QImage onScreen = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
     onScreen.setDevicePixelRatio(1);
     QCOMPARE(onScreen, once.copy(QRect(at.topLeft() * ratio, at.size() * ratio)));
+}
+
+void ExportQtTest::pictureIsTheSameAtEveryScale_data() {
+    QTest::addColumn<double>("scale");
+    QTest::newRow("200 %") << 2.0;
+    QTest::newRow("300 %") << 3.0;
+}
+
+// A picture of the plot does not follow the window's scale: its size and its curve are
+// those of the window at 100 %, as shown and at twice the size.
+void ExportQtTest::pictureIsTheSameAtEveryScale() {
+    QFETCH(double, scale);
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    run(driver, "click cmdcalcular");
+    QWidget* canvas = window.inputWidget(window.form().c.Dibu);
+    const QRect at(canvas->mapTo(&window, QPoint(0, 0)) - plotRegion().topLeft(), canvas->size());
+    const qreal ratio = window.devicePixelRatio();
+    std::vector<QImage> at100;
+    for (const int size : {1, 2})
+        at100.push_back(window.plotImage(size).convertToFormat(QImage::Format_RGB32));
+    window.setScale(scale);
+    QCOMPARE(window.scale(), scale);
+    for (const int size : {1, 2}) {
+        QImage picture = window.plotImage(size).convertToFormat(QImage::Format_RGB32);
+        const QImage& expected = at100[std::size_t(size - 1)];
+        QCOMPARE(picture.size(), expected.size());
+        const QRect curve(at.topLeft() * size * ratio, at.size() * size * ratio);
+        QCOMPARE(picture.copy(curve), expected.copy(curve));
+    }
 }
 
 void ExportQtTest::longSaveShowsAProgressDialogWhoseCancelLeavesNoFile() {

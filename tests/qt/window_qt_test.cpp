@@ -109,8 +109,12 @@ class WindowQtTest : public QObject {
     void focusedControlsShowTheFocusIndicator_data();
     void focusedControlsShowTheFocusIndicator();
     void accessKeysAreUnderlinedOnlyWhileAltIsHeld();
+    void captionsFitTheirPlaces_data();
     void captionsFitTheirPlaces();
+    void plotIsPaintedPixelForPixel_data();
     void plotIsPaintedPixelForPixel();
+    void windowGrows_data();
+    void windowGrows();
     void assistiveTechnologiesSeeRadioButtonsInTheirGroups();
     void plotsBorderIsPartOfThePlotsObject();
     void assistiveActionsEnterTheForm_data();
@@ -130,13 +134,11 @@ void WindowQtTest::opensFixedWithItsCaption() {
     // optb's caption is set, though its box is too narrow to show it.
     QCOMPARE(qobject_cast<QAbstractButton*>(window.widget("optb"))->text(),
              QStringLiteral("Option2"));
-    // Fixed size, minimize and close, no maximize.
+    // At the layout's size, which is the least; it may grow (windowGrows).
+    QCOMPARE(window.size(), QSize(782, 300));
     QCOMPARE(window.minimumSize(), QSize(782, 300));
-    QCOMPARE(window.maximumSize(), QSize(782, 300));
-    const Qt::WindowFlags flags = window.windowFlags();
-    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
-    QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.maximumSize().width() > 782 && window.maximumSize().height() > 300);
+    QCOMPARE(window.scale(), 1.0);
     // At 183, 246, or as near as the screen allows.
     const QRect available = window.screen()->availableGeometry();
     QVERIFY(available.contains(window.geometry()) || available.width() < 782 ||
@@ -490,21 +492,31 @@ void WindowQtTest::calcularKeepsTheFocusThroughItsFailingRun() {
 
 void WindowQtTest::pointerOverThePlotReadsUserUnits_data() {
     // After the default calculation: ScaleWidth 87.41254425048828 over 309 pixels,
-    // ScaleHeight 54.933162689208984 over 221.
+    // ScaleHeight 54.933162689208984 over 221. A pixel of the drawing is `scale`
+    // pixels of the screen wide: the readout is the same at every scale.
     QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<double>("scale");
     QTest::addColumn<QString>("readout");
     QTest::newRow("a third of the width, top row")
-        << QPoint(103, 0) << QStringLiteral("Posición: 029,1375  ,  054,9332");
+        << QPoint(103, 0) << 1.0 << QStringLiteral("Posición: 029,1375  ,  054,9332");
     QTest::newRow("last column, middle row")
-        << QPoint(308, 110) << QStringLiteral("Posición: 087,1297  ,  027,5909");
-    QTest::newRow("last row") << QPoint(0, 220) << QStringLiteral("Posición: 00,00  ,  00,2486");
+        << QPoint(308, 110) << 1.0 << QStringLiteral("Posición: 087,1297  ,  027,5909");
+    QTest::newRow("last row") << QPoint(0, 220) << 1.0
+                              << QStringLiteral("Posición: 00,00  ,  00,2486");
+    QTest::newRow("a third of the width, top row, 200 %")
+        << QPoint(103, 0) << 2.0 << QStringLiteral("Posición: 029,1375  ,  054,9332");
+    QTest::newRow("last column, middle row, 300 %")
+        << QPoint(308, 110) << 3.0 << QStringLiteral("Posición: 087,1297  ,  027,5909");
 }
 
 void WindowQtTest::pointerOverThePlotReadsUserUnits() {
     QFETCH(QPoint, pixel);
+    QFETCH(double, scale);
     QFETCH(QString, readout);
     formscript::QtDriver driver;
     MainWindow& window = driver.window();
+    window.setScale(scale);
+    pixel *= scale;
     run(driver, "click cmdcalcular");
     auto* lblmouse = static_cast<QLabel*>(window.widget("lblmouse"));
     // The pointer comes over a label and the bare background, which empties the
@@ -614,9 +626,19 @@ void WindowQtTest::accessKeysAreUnderlinedOnlyWhileAltIsHeld() {
     QCOMPARE(text(window, "txtms"), QStringLiteral("10"));
 }
 
+void WindowQtTest::captionsFitTheirPlaces_data() {
+    QTest::addColumn<double>("scale");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("175 %") << 1.75;
+    QTest::newRow("250 %") << 2.5;
+}
+
 void WindowQtTest::captionsFitTheirPlaces() {
+    QFETCH(double, scale);
     formscript::QtDriver driver;
     MainWindow& window = driver.window();
+    window.setScale(scale);
+    QCOMPARE(window.scale(), scale);
     // Where the test runs with another font configuration, it names the face that the
     // window must then have found.
     const QString face = qEnvironmentVariable("BALISTRA_EXPECTED_FACE");
@@ -682,14 +704,27 @@ void WindowQtTest::captionsFitTheirPlaces() {
     QVERIFY(contents.right() < check->width());
 }
 
+void WindowQtTest::plotIsPaintedPixelForPixel_data() {
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("grownAfter");  // the window grows after the calculation
+    QTest::newRow("100 %") << 1.0 << false;
+    QTest::newRow("200 %") << 2.0 << false;
+    // The trace already drawn is drawn again at the new resolution, not in blocks.
+    QTest::newRow("300 % after the calculation") << 3.0 << true;
+}
+
 void WindowQtTest::plotIsPaintedPixelForPixel() {
+    QFETCH(double, scale);
+    QFETCH(bool, grownAfter);
     formscript::QtDriver driver;
     MainWindow& window = driver.window();
+    if (!grownAfter) window.setScale(scale);
     run(driver, "click cmdcalcular");
+    if (grownAfter) window.setScale(scale);
     const plot::Surface& surface = window.form().dibu;
     QWidget* canvas = window.inputWidget(window.form().c.Dibu);
     const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const double ratio = shown.devicePixelRatio();
+    const double ratio = shown.devicePixelRatio() * scale;
     int red = 0, black = 0;
     if (ratio == 1) {
         // Every pixel of the drawing is a pixel of the screen; no second raster.
@@ -717,8 +752,11 @@ void WindowQtTest::plotIsPaintedPixelForPixel() {
                 red += expected == 0xFF0000u;
                 black += expected == 0u;
                 if ((shown.pixel(column, row) & 0xFFFFFFu) != expected)
-                    QFAIL(qPrintable(
-                        QStringLiteral("device pixel %1, %2 differs").arg(column).arg(row)));
+                    QFAIL(qPrintable(QStringLiteral("device pixel %1, %2 differs: %3 for %4")
+                                         .arg(column)
+                                         .arg(row)
+                                         .arg(shown.pixel(column, row) & 0xFFFFFFu, 6, 16)
+                                         .arg(expected, 6, 16)));
                 finer = finer || expected != surface.pixel(int(column / ratio), int(row / ratio));
             }
         }
@@ -731,6 +769,91 @@ void WindowQtTest::plotIsPaintedPixelForPixel() {
     for (int y = 0; y < cleared.height(); ++y)
         for (int x = 0; x < cleared.width(); ++x)
             QCOMPARE(cleared.pixel(x, y) & 0xFFFFFFu, 0xFFFFFFu);
+}
+
+// The window grows with its size: the whole layout at the largest scale that fits,
+// centred, and the zoom keys size it for the next step. The form is the same at every
+// scale: the keys type nothing, and the pointer reads the same place.
+void WindowQtTest::windowGrows_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("Ctrl+Plus") << "+" << 1.25 << QSize(978, 375);
+    QTest::newRow("Ctrl+Plus twice, Ctrl+Minus") << "++-" << 1.25 << QSize(978, 375);
+    QTest::newRow("Ctrl+= as Ctrl+Plus") << "=" << 1.25 << QSize(978, 375);
+    QTest::newRow("Ctrl+0 back to 100 %") << "+++0" << 1.0 << QSize(782, 300);
+    QTest::newRow("Ctrl+Minus at 100 %") << "-" << 1.0 << QSize(782, 300);
+    QTest::newRow("Ctrl+Plus four times") << "++++" << 2.0 << QSize(1564, 600);
+    QTest::newRow("resized wider than its proportions")
+        << "resize 1600 450" << 1.5 << QSize(1600, 450);
+    QTest::newRow("resized taller than its proportions")
+        << "resize 1173 900" << 1.5 << QSize(1173, 900);
+    // Asked for more than the screen holds or the largest scale needs.
+    QTest::newRow("client area beyond the screen")
+        << "client 20000 20000" << 3.0 << QSize(2346, 900);
+}
+
+void WindowQtTest::windowGrows() {
+    QFETCH(QString, how);
+    QFETCH(double, scale);
+    QFETCH(QSize, size);
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    run(driver, "click cmdcalcular\nclick txtrx0");
+    const std::string text = window.form().c.txtrx0.Text;
+    const int beeps = driver.beeps();
+    if (how.contains(QLatin1Char(' '))) {
+        const QStringList wh = how.split(QLatin1Char(' '));
+        const QSize asked(wh[1].toInt(), wh[2].toInt());
+        if (wh[0] == QLatin1String("resize"))
+            window.resize(asked);
+        else
+            window.setClientSize(asked);
+        QCoreApplication::processEvents();
+    } else {
+        const QHash<QChar, Qt::Key> keys{{QLatin1Char('+'), Qt::Key_Plus},
+                                         {QLatin1Char('='), Qt::Key_Equal},
+                                         {QLatin1Char('-'), Qt::Key_Minus},
+                                         {QLatin1Char('0'), Qt::Key_0}};
+        for (const QChar c : how)
+            QTest::keyClick(window.inputWidget(window.form().c.txtrx0), keys[c],
+                            Qt::ControlModifier);
+    }
+    QCOMPARE(window.scale(), scale);
+    QCOMPARE(window.size(), size);
+    QCOMPARE(window.form().c.txtrx0.Text, text);
+    QCOMPARE(driver.beeps(), beeps);
+    QCOMPARE(focusName(), QStringLiteral("txtrx0"));
+    // The layout at the scale, centred: the margins on either side differ as they do
+    // at 100 %, times the scale, give or take the rounding; every control lies inside.
+    const QRect client = window.rect();
+    QRect used, used100;
+    for (const window::layout::Item& item : window::layout::items()) {
+        if (item.kind == window::Kind::Line || !item.container.empty()) continue;
+        const QRect r = window.placed(item);
+        used = used.united(r);
+        used100 = used100.united(window::qt::pixelRectOf(item));
+        QVERIFY2(client.contains(r), item.name.data());
+        if (QWidget* w = window.widget(item.fullName()); w && item.kind != window::Kind::Label)
+            QCOMPARE(w->geometry().topLeft(), r.topLeft());
+    }
+    const auto skew = [](const QRect& inner, const QSize& outer) {
+        return QPoint(inner.left() - (outer.width() - 1 - inner.right()),
+                      inner.top() - (outer.height() - 1 - inner.bottom()));
+    };
+    const QPoint off = skew(used, client.size()) - skew(used100, QSize(782, 300)) * scale;
+    QVERIFY2(std::abs(off.x()) <= 3 && std::abs(off.y()) <= 3,
+             qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
+    // The fonts grew with it.
+    QCOMPARE(window.font().pointSizeF(), 8 * scale);
+    // The pointer over a point of the drawing reads the same place at every scale
+    // (where a screen pixel is a whole number of the drawing's).
+    QTest::mouseMove(window.widget("Label1"), QPoint(5, 5));
+    QTest::mouseMove(window.inputWidget(window.form().c.Dibu),
+                     window.plotPoint(QPointF(206, 110)).toPoint());
+    if (scale == 1.0 || scale == 2.0)
+        QCOMPARE(static_cast<QLabel*>(window.widget("lblmouse"))->text(),
+                 QStringLiteral("Posición: 058,275  ,  027,5909"));
 }
 
 // Assistive technologies see one object for the plot, the border included: a child of

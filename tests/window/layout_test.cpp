@@ -3,6 +3,7 @@
 // labels count on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -121,3 +122,72 @@ TEST(Layout, PointerOverALineReachesTheBackgroundOverALabelNothing) {
 }
 
 }  // namespace
+
+struct ZoomCase {
+    const char* name;
+    double from;
+    int direction;
+    double to;
+};
+
+class ZoomStep : public ::testing::TestWithParam<ZoomCase> {};
+
+TEST_P(ZoomStep, GoesToTheNextStep) {
+    EXPECT_EQ(layout::zoomStep(GetParam().from, GetParam().direction), GetParam().to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scale, ZoomStep,
+                         ::testing::Values(ZoomCase{"UpFromTheStart", 1, 1, 1.25},
+                                           ZoomCase{"UpPastTwo", 2, 1, 2.5},
+                                           ZoomCase{"UpStopsAtTheLargest", 3, 1, 3},
+                                           ZoomCase{"DownStopsAtTheSmallest", 1, -1, 1},
+                                           ZoomCase{"DownFromTheLargest", 3, -1, 2.5},
+                                           // A window's size fits a scale a rounding away from the
+                                           // step it was sized for: the step counts as reached.
+                                           ZoomCase{"UpFromAFittedStep", 1.2506, 1, 1.5},
+                                           ZoomCase{"DownFromAFittedStep", 1.2506, -1, 1},
+                                           ZoomCase{"UpFromBetweenSteps", 1.6, 1, 1.75},
+                                           ZoomCase{"DownFromBetweenSteps", 1.6, -1, 1.5},
+                                           ZoomCase{"ResetFromAnywhere", 2.7, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Layout, ScaleToFitKeepsTheProportionsWithinTheLimits) {
+    EXPECT_EQ(layout::scaleToFit(782, 300), 1);
+    EXPECT_EQ(layout::scaleToFit(1564, 900), 2);    // the width limits it
+    EXPECT_EQ(layout::scaleToFit(2000, 450), 1.5);  // the height limits it
+    EXPECT_EQ(layout::scaleToFit(400, 200), 1);     // never below 100 %
+    EXPECT_EQ(layout::scaleToFit(9000, 9000), 3);   // nor above 300 %
+    EXPECT_EQ(layout::scaleToFit(-5, 0), 1);
+    for (const double scale : {1.25, 1.5, 1.75, 2.5, 3.0})
+        EXPECT_EQ(
+            layout::scaleToFit(layout::scaledClientWidth(scale), layout::scaledClientHeight(scale)),
+            scale);
+}
+
+TEST(Layout, ScaledRectanglesThatMeetAtOneMeetAtEveryScale) {
+    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.37, 3.0}) {
+        SCOPED_TRACE(scale);
+        for (const layout::Item& a : layout::items()) {
+            const layout::PixelRect ra = layout::pixelRect(a);
+            const layout::PixelRect sa = layout::scaled(ra, scale);
+            if (scale == 1) {
+                EXPECT_EQ(sa, ra) << a.fullName();
+            }
+            // A line stays visible.
+            if (a.kind == Kind::Line) {
+                EXPECT_GE(std::min(sa.width, sa.height), 1) << a.fullName();
+            }
+            for (const layout::Item& b : layout::items()) {
+                if (a.container != b.container) continue;
+                const layout::PixelRect rb = layout::pixelRect(b);
+                const layout::PixelRect sb = layout::scaled(rb, scale);
+                if (ra.left + ra.width == rb.left) {
+                    EXPECT_EQ(sa.left + sa.width, sb.left) << a.fullName() << " " << b.fullName();
+                }
+                if (ra.top + ra.height == rb.top) {
+                    EXPECT_EQ(sa.top + sa.height, sb.top) << a.fullName() << " " << b.fullName();
+                }
+            }
+        }
+    }
+}

@@ -131,7 +131,7 @@ QPoint QtDriver::pointOver(const window::Control& control) {
     const auto bare = [&](const QPoint& p) { return w.rect().contains(p) && !w.childAt(p); };
     if (control.kind == Kind::Line) {
         // A point of the line that no control covers: lines lie on the background.
-        const QRect line = window::qt::pixelRectOf(*window::layout::find(control.fullName()));
+        const QRect line = w.placed(*window::layout::find(control.fullName()));
         for (int y = line.top(); y <= line.bottom(); ++y)
             for (int x = line.left(); x <= line.right(); ++x)
                 if (bare({x, y})) return {x, y};
@@ -328,7 +328,7 @@ void QtDriver::move(window::Control& control, float x, float y) {
         const QPointF at(
             static_cast<double>(x) / surface.ScaleWidth() * plot::Surface::kImageWidth,
             static_cast<double>(y) / surface.ScaleHeight() * plot::Surface::kImageHeight);
-        sendMove(*window_->inputWidget(control), at);
+        sendMove(*window_->inputWidget(control), window_->plotPoint(at));
     } else {
         const QPoint at = pointOver(control);
         QWidget* under = window_->childAt(at);

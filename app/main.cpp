@@ -1,13 +1,16 @@
 // Balistra: the projectile-motion solver. Opens its one window; closing it ends
-// the program. It takes no command line and keeps no settings.
+// the program. It takes no command line; the one setting it keeps is the window's
+// size (qt/remembered.h).
 #include <QApplication>
 #include <QString>
 
 #include "controls/build_info.h"
 #include "qt/mainwindow.h"
+#include "qt/remembered.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Balistra"));
     QApplication::setApplicationName(QStringLiteral("Balistra"));
     QApplication::setApplicationVersion(QStringLiteral(BALISTRA_VERSION));
     // Matches the installed balistra.desktop, so desktops find the icon and name.
@@ -15,6 +18,6 @@ int main(int argc, char** argv) {
 
     window::qt::MainWindow window;
     window::qt::setIconAfterFirstPaint(window);
-    window.show();
+    window::qt::showAtRememberedSize(window);
     return app.exec();
 }

@@ -12,6 +12,7 @@ out="$BUILD/bench"
 if [ -x "$out/bench_paint" ]; then
     "$out/bench_paint"
     "$out/bench_typing"
+    "$out/bench_scale"
     "$out/bench_startup"
 fi
 if [ -x "$out/bench_chart" ]; then

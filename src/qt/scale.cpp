@@ -83,9 +83,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::drawAtScale(QSize client) {
     const double scale = layout::scaleToFit(client.width(), client.height());
-    const QPoint origin(
-        std::max(0, (client.width() - layout::scaledClientWidth(scale)) / 2),
-        std::max(0, (client.height() - layout::scaledClientHeight(scale)) / 2));
+    const QPoint origin(std::max(0, (client.width() - layout::scaledClientWidth(scale)) / 2),
+                        std::max(0, (client.height() - layout::scaledClientHeight(scale)) / 2));
     if (scale == scale_ && origin == origin_ && !entries_.empty() &&
         entries_.front().widget->font() == scaledFont(baseFont_, scale))
         return;
@@ -107,7 +106,8 @@ void MainWindow::drawAtScale(QSize client) {
                     label->setFont(scaledFont(axisFont_, scale));
                 if (entry.item->font == layout::FontRole::Link)
                     label->setFont(scaledFont(linkFont(baseFont_), scale));
-                label->setGeometry(QRect(rect.topLeft(), labelSize(*label, *entry.item, rect.size())));
+                label->setGeometry(
+                    QRect(rect.topLeft(), labelSize(*label, *entry.item, rect.size())));
                 break;
             }
             default:

@@ -10,7 +10,10 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -21,8 +24,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -37,6 +42,7 @@
 #include "formscript/qt_driver.h"
 #include "qt/mainwindow.h"
 #include "qt/plotbox.h"
+#include "qt/remembered.h"
 #include "qt_test_support.h"
 
 using window::qt::MainWindow;
@@ -115,6 +121,8 @@ class WindowQtTest : public QObject {
     void plotIsPaintedPixelForPixel();
     void windowGrows_data();
     void windowGrows();
+    void windowOpensAtItsRememberedSize_data();
+    void windowOpensAtItsRememberedSize();
     void assistiveTechnologiesSeeRadioButtonsInTheirGroups();
     void plotsBorderIsPartOfThePlotsObject();
     void assistiveActionsEnterTheForm_data();
@@ -854,6 +862,46 @@ void WindowQtTest::windowGrows() {
     if (scale == 1.0 || scale == 2.0)
         QCOMPARE(static_cast<QLabel*>(window.widget("lblmouse"))->text(),
                  QStringLiteral("Posición: 058,275  ,  027,5909"));
+}
+
+void WindowQtTest::windowOpensAtItsRememberedSize_data() {
+    QTest::addColumn<QString>("stored");  // the settings file's [window] lines
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("nothing stored") << "" << 1.0 << QSize(782, 300);
+    QTest::newRow("a larger window") << "size=@Size(1173 450)" << 1.5 << QSize(1173, 450);
+    QTest::newRow("smaller than the layout") << "size=@Size(100 50)" << 1.0 << QSize(782, 300);
+    QTest::newRow("not a size") << "size=banana" << 1.0 << QSize(782, 300);
+    QTest::newRow("larger than the screen") << "size=@Size(90000 90000)" << 3.0 << QSize(2346, 900);
+}
+
+// The window opens at the size it had when it was last closed, and closing it writes
+// that size.
+void WindowQtTest::windowOpensAtItsRememberedSize() {
+    QFETCH(QString, stored);
+    QFETCH(double, scale);
+    QFETCH(QSize, size);
+    QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    {
+        QSettings settings;
+        QFile file(settings.fileName());
+        QDir().mkpath(QFileInfo(file).path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("[window]\n" + stored + "\n").toUtf8());
+    }
+    {
+        MainWindow window;
+        window::qt::showAtRememberedSize(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.scale(), scale);
+        QCOMPARE(window.size(), size);
+        window.zoom(1);
+        window.close();
+    }
+    MainWindow again;
+    window::qt::showAtRememberedSize(again);
+    QCOMPARE(again.scale(), window::layout::zoomStep(scale, 1));
 }
 
 // Assistive technologies see one object for the plot, the border included: a child of

@@ -73,12 +73,21 @@ class QtDriver::MessageAnswerer : public QObject {
     QtDriver& driver_;
 };
 
-int runQt(int argc, char** argv, std::istream& in) {
+int runQt(int argc, char** argv, std::istream& in, double scale) {
     // The script drives the window on the offscreen platform unless the caller chose
     // another: no display is needed, and none is opened when one exists.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QtDriver driver;
+    if (scale != 1) {
+        driver.window().setScale(scale);
+        QCoreApplication::processEvents();
+        if (driver.window().scale() != scale) {
+            std::cerr << "formscript: the screen holds the window at "
+                      << driver.window().scale() * 100 << " % at most\n";
+            return 2;
+        }
+    }
     return runScript(driver, in, std::cout, std::cerr);
 }
 

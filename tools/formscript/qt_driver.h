@@ -31,8 +31,9 @@ class MainWindow;
 
 namespace formscript {
 
-// Creates the application and the window and runs a script on them.
-int runQt(int argc, char** argv, std::istream& in);
+// Creates the application and the window, draws it at `scale` (1 is 100 %), and runs a
+// script on it.
+int runQt(int argc, char** argv, std::istream& in, double scale = 1);
 
 // Needs a QApplication. Empties the clipboard, shows its window and waits until it
 // is active.

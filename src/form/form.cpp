@@ -457,6 +457,15 @@ void Form1::InputBox_KeyPress(TextBox& /*box*/, std::int16_t& keyAscii) {
 
 // --- Taking what was calculated out of the window ---------------------------------
 
+void Form1::setPlotRatio(double ratio) {
+    if (!(ratio > 1)) ratio = 1;
+    if (dibu.deviceRatio() == ratio) return;
+    if (const plot::TraceRecord* trace = lastTrace(); trace && ratio > 1)
+        dibu = plot::traceAtRatio(dibu, *trace, ratio);
+    else
+        dibu.setDeviceRatio(ratio);
+}
+
 bool Form1::hasResults() const {
     return calc::hasResults(c);
 }

@@ -162,6 +162,12 @@ class Form1 : private input::KeyServices {
     bool hasPlot() const { return lastTrace_.has_value() && dibu.points() > 0; }
     // What the last calculation's trace drew from, while it is drawn.
     const plot::TraceRecord* lastTrace() const { return hasPlot() ? &*lastTrace_ : nullptr; }
+    // Rasterises the plot at `ratio` device pixels a pixel of its drawing as well, as a
+    // screen shows it (the screen's device pixel ratio times any zoom of the window or
+    // page); a display setting, the logical drawing is unchanged. The trace already
+    // drawn is drawn again at the new ratio, each point at its own device pixel; a
+    // ratio of 1 or below keeps no device raster.
+    void setPlotRatio(double ratio);
     // How many points the trace of a calculation draws: the window's by default; a test
     // or a fuzzer sets a smaller budget to reach the same branches with fewer points.
     void setTraceBudget(const plot::TraceBudget& budget) { traceBudget_ = budget; }

@@ -14,7 +14,6 @@
 #include <optional>
 #include <utility>
 
-#include "plot/plot.h"
 #include "qt/convert.h"
 #include "qt/fonts.h"
 #include "qt/keys.h"
@@ -106,17 +105,9 @@ void MainWindow::sync(Entry& entry, const ChangeTracker::ControlChange& change) 
 }
 
 void MainWindow::syncPlot(Entry& entry) {
-    // The trace is rasterised at the resolution the plot shows it at as well, the
-    // window's scale times the screen's ratio (a display setting of the surface; the
-    // logical drawing is unchanged by it). A trace already drawn is drawn again at the
-    // new resolution, each point at its own device pixel.
-    const double ratio = std::max(1.0, scale_ * entry.input->devicePixelRatioF());
-    if (form_.dibu.deviceRatio() != ratio) {
-        if (const plot::TraceRecord* trace = form_.lastTrace(); trace && ratio > 1)
-            form_.dibu = plot::traceAtRatio(form_.dibu, *trace, ratio);
-        else
-            form_.dibu.setDeviceRatio(ratio);
-    }
+    // The trace is rasterised at the resolution the plot shows it at as well: the
+    // window's scale times the screen's ratio.
+    form_.setPlotRatio(scale_ * entry.input->devicePixelRatioF());
     static_cast<PlotCanvas*>(entry.input)->setDrawing(form_.dibu);
 }
 

@@ -533,7 +533,7 @@ void Session::setClipboardTable(std::string_view text, std::string_view html) {
 }
 
 void Session::setDeviceRatio(double ratio) {
-    if (ratio != form_.dibu.deviceRatio()) form_.dibu.setDeviceRatio(ratio);
+    form_.setPlotRatio(ratio);
 }
 
 const std::uint32_t* Session::plotPixels() const {

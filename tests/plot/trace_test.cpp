@@ -2,7 +2,9 @@
 // subset of a very long one, and the failures.
 #include "plot/trace.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -631,7 +633,8 @@ TEST(drawTrace, AFlightOf1E12SecondsInTheWindow) {
 // ---------------------------------------------------------------------------------------------
 // The trace drawn again at another device ratio (a picture at twice the size) is the
 // raster a screen at that ratio keeps when the trace is drawn there: each point at its
-// own device pixel, not the logical pixels in blocks; the window's surface stays as it is.
+// own device pixel, not the logical pixels in blocks; the window's surface stays as it is,
+// and a screen whose ratio changes after the trace draws it again so.
 
 struct RatioCase {
     std::string name;
@@ -662,6 +665,17 @@ TEST_P(TraceAtRatio, IsTheRasterOfAScreenAtThatRatio) {
     plot::Surface blocks = plain.dibu();
     blocks.setDeviceRatio(c.ratio);
     EXPECT_NE(drawn.deviceImage(), blocks.deviceImage());
+    // A screen whose ratio changes after the calculation (a zoom) shows the same raster.
+    plain.form().setPlotRatio(c.ratio);
+    EXPECT_EQ(plain.dibu().deviceImage(), screen.dibu().deviceImage());
+    EXPECT_EQ(plain.dibu().image(), before);
+    // Erased, there is nothing to draw again.
+    plain.run("click cmdborrar");
+    plain.form().setPlotRatio(c.ratio + 1);
+    EXPECT_EQ(plain.dibu().deviceRatio(), c.ratio + 1);
+    EXPECT_EQ(std::count(plain.dibu().deviceImage().begin(), plain.dibu().deviceImage().end(),
+                         plot::Surface::kBackground),
+              static_cast<std::ptrdiff_t>(plain.dibu().deviceImage().size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Plot, TraceAtRatio,

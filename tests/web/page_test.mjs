@@ -596,10 +596,11 @@ const columnMetrics = (page) => page.evaluate(() => {
   const shown = (el) => el.getClientRects().length > 0 && !el.closest(".unseen");
   const win = document.getElementById("window");
   const texts = [...document.querySelectorAll("#frame *")].filter(shown).filter((el) =>
-    el.matches("input[type=text], button") ||
+    el.matches(".textbox, button") ||
     [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim()));
   const size = (el) => parseFloat(getComputedStyle(el).fontSize);
-  const targets = [...win.querySelectorAll("input.textbox, button.command, label.choice, canvas")];
+  const boxes = [...win.querySelectorAll(".textbox")];
+  const targets = [...win.querySelectorAll(".textbox, button.command, label.choice, canvas")];
   const canvas = win.querySelector("[data-name='Dibu'] canvas");
   const sections = [...win.querySelectorAll(".section")].map((el) => {
     const r = el.getBoundingClientRect();
@@ -607,14 +608,17 @@ const columnMetrics = (page) => page.evaluate(() => {
   });
   return {
     smallestText: Math.min(...texts.map(size)),
-    smallestBoxText: Math.min(...[...win.querySelectorAll("input.textbox")].map(size)),
+    smallestBoxText: Math.min(...boxes.map(size)),
     smallTargets: targets.map((el) => [el.closest("[data-name]").dataset.name, el.getBoundingClientRect()])
       .filter(([, r]) => r.width < 44 || r.height < 44).map(([name, r]) => `${name} ${r.width}x${r.height}`),
     pageWidth: document.documentElement.scrollWidth,
     plotWidth: canvas.getBoundingClientRect().width,
     plotPixels: canvas.width,
-    cutBoxes: [...win.querySelectorAll("input.textbox")].filter((el) => el.scrollWidth > el.clientWidth)
-      .map((el) => `${el.dataset.name}: ${el.value}`),
+    // A box shows its whole text: nothing of it scrolled out of sight either way.
+    cutBoxes: boxes.filter((el) => el.scrollWidth > el.clientWidth || el.scrollHeight > el.clientHeight)
+      .map((el) => `${el.dataset.name} ${el.scrollWidth}x${el.scrollHeight} in ${el.clientWidth}x${el.clientHeight}: ${el.value}`),
+    boxes: Object.fromEntries(boxes.map((el) => [el.dataset.name,
+      { scroll: [el.scrollWidth, el.scrollHeight], client: [el.clientWidth, el.clientHeight] }])),
     outside: [...win.querySelectorAll("[data-kind]")].filter(shown).filter((el) => {
       const r = el.getBoundingClientRect();
       return r.left < 0 || r.right > innerWidth;
@@ -677,6 +681,83 @@ test("a phone shows the window's column at 360 px; a tap is a click; a touch ove
     assert.ok(box.x >= 0 && box.x + box.width <= 360, `the menu fits: ${JSON.stringify(box)}`);
     assert.equal(await formFocus(page), "focus=cmdcalcular");
     await page.keyboard.press("Escape");
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+// The boxes as assistive technology has them: role, name, value and states.
+const boxesAsRead = async (page) => {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  await cdp.detach();
+  return nodes.filter((n) => n.role?.value === "textbox").map((n) => [n.name?.value, n.value?.value,
+    ...(n.properties ?? []).filter((p) => ["readonly", "multiline", "disabled", "focused"].includes(p.name))
+      .map((p) => `${p.name}=${p.value.value}`).sort()].join(" | "));
+};
+
+test("the column's boxes show their whole texts, wrapped, and are read and used as the window's", async () => {
+  const o = await openPage(site, PHONE);
+  try {
+    const { page, faults } = o;
+    const win = new PageWindow(page, { touch: true });
+    await win.click("txtangulo");
+    await win.selectAll();
+    await page.keyboard.type("-37,3");
+    await win.click("cmdcalcular");
+    const equation = "(+23,8642044256469t  ,  15-18,1796520079713t-4,9t²)";
+    assert.equal(await value(page, "txtrfinal"), equation);
+    const m = await columnMetrics(page);
+    const most = Math.max(...Object.values(m.boxes).map((b) => b.scroll[0] - b.client[0]));
+    const { scroll, client } = m.boxes.txtrfinal;
+    console.log(`360 px, angle -37,3: the equation's box scrolls ${scroll.join("x")} in ${client.join("x")} px, ` +
+      `the most any box's text passes its width ${most} px, smallest text ${m.smallestText} px, ` +
+      `box text ${m.smallestBoxText} px, targets under 44 px: ${m.smallTargets.length}`);
+    assert.deepEqual(m.cutBoxes, [], "boxes that cut their text");
+    assert.ok(m.smallestBoxText >= 16, `box text ${m.smallestBoxText}`);
+    assert.deepEqual(m.smallTargets, [], "targets under 44x44 px");
+    assert.ok(m.pageWidth <= 360, `no horizontal scrolling: ${m.pageWidth}`);
+    assert.deepEqual(m.outside, [], "elements past the screen's edges");
+
+    // A tap on the wrapped equation leaves the caret at the end of its text, and a key
+    // the box handles goes back to the form: Shift+Left selects its last character,
+    // which the form copies.
+    await win.click("txtrfinal");
+    assert.equal(await focused(page), "txtrfinal");
+    const caret = () => page.evaluate(() => {
+      const box = document.activeElement;
+      return [box.selectionStart, box.selectionEnd];
+    });
+    assert.deepEqual(await caret(), [equation.length, equation.length]);
+    await page.keyboard.press("Shift+ArrowLeft");
+    await page.keyboard.press("Control+KeyC");
+    assert.equal(await page.evaluate(() => balistraScript.clipboard()), ")");
+    // A character typed replaces it, as the form types it.
+    await page.keyboard.type("7");
+    const typed = `${equation.slice(0, -1)}7`;
+    assert.equal(await value(page, "txtrfinal"), typed);
+    await page.keyboard.press("Shift+ArrowLeft");
+
+    // The boxes read as the window's (one-line text boxes, read-only where the window's
+    // are), with the same texts; 785 px wide the window's own boxes are back, the focus
+    // and the selection kept.
+    const column = await boxesAsRead(page);
+    assert.ok(column.some((b) => b.startsWith(`Posición final | ${typed} | `) && b.includes("focused=true")),
+              column.join("\n"));
+    assert.ok(column.every((b) => b.includes("multiline=false")), column.join("\n"));
+    await page.setViewportSize({ width: 785, height: 780 });
+    await page.waitForFunction(() =>
+      [...document.querySelectorAll("#window .textbox")].every((el) => el.tagName === "INPUT"));
+    assert.deepEqual(await caret(), [typed.length - 1, typed.length]);
+    assert.deepEqual(await boxesAsRead(page), column);
+
+    await page.setViewportSize({ width: 360, height: 780 });
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Runtime.evaluate", { expression: await axeSource() });
+    const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+    assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`), [],
+                     "axe-core, the column with a wrapped result");
     assert.deepEqual(faults, []);
   } finally {
     await o.close();

@@ -122,7 +122,7 @@ function show(diff, picture) {
     "caption" in change && figureEl.contains(entries.get(name)?.el))) refitFigure();
   if ("focus" in diff) page.focusName = diff.focus;
   const wanted = entries.get(page.focusName)?.input;
-  if (wanted && document.activeElement !== wanted && !dialog.open && menuEl.hidden) {
+  if (wanted && document.activeElement !== wanted && !dialog.open && menuEl.hidden && !inNotice()) {
     wanted.focus({ preventScroll: true });
     if (entries.get(page.focusName).kind === "textbox") showSelection(entries.get(page.focusName));
   }
@@ -146,10 +146,14 @@ const RESULTS = [["txtvuelo", "s"], ["txtalcance", "m"], ["txtaltura", "m"], ["t
 const announceEl = document.getElementById("announce");
 
 // A new build of the site is ready: the notice shows, and the status region says it.
+// Its button stands outside the window, where the keys reach it at the ends of the
+// window's focus cycle (input.js); while it has the focus, the page's syncs leave it
+// there.
+export const noticeEl = document.getElementById("update");
+export const inNotice = () => noticeEl.contains(document.activeElement);
 export function offerUpdate() {
-  const notice = document.getElementById("update");
-  if (!notice.hidden) return;
-  notice.hidden = false;
+  if (!noticeEl.hidden) return;
+  noticeEl.hidden = false;
   document.getElementById("update-reload").addEventListener("click", () => location.reload());
   announceEl.textContent = document.getElementById("update-text").textContent;
 }

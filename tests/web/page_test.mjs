@@ -1071,8 +1071,31 @@ test("a new build's worker replaces the cached site, drops the old cache and the
     await cdp.send("Runtime.evaluate", { expression: await axeSource() });
     const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
     assert.deepEqual(violations.map((v) => v.id), [], "axe-core, with the update offered");
-    await Promise.all([page.waitForEvent("framenavigated"),
-                       page.getByRole("button", { name: "Actualizar" }).click()]);
+    // The keys reach the offer where the window's focus cycle closes, from either end,
+    // and go on into the window from it (Escape back where the form's focus waits);
+    // Enter presses it.
+    const onOffer = () => page.evaluate(() => document.activeElement === document.getElementById("update-reload"));
+    const cycle = [];
+    while (!(await onOffer()) && cycle.length < 40) {
+      await page.keyboard.press("Tab");
+      cycle.push(await focused(page));
+    }
+    assert.ok(await onOffer(), `Tab reaches the offer: ${cycle.join(" ")}`);
+    const last = cycle.at(-2);
+    await page.keyboard.press("Tab");
+    assert.equal(await focused(page), "txtrx0");
+    await page.keyboard.press("Shift+Tab");
+    assert.ok(await onOffer(), "Shift+Tab reaches it from the window's first control");
+    await page.keyboard.press("Shift+Tab");
+    assert.equal(await focused(page), last);
+    await page.keyboard.press("Tab");
+    assert.ok(await onOffer(), "and Tab from its last");
+    await page.keyboard.press("Escape");
+    assert.equal(await focused(page), "txtrx0");
+    await page.keyboard.press("Shift+Tab");
+    assert.equal(await page.getByRole("button", { name: "Actualizar" }).getAttribute("aria-describedby"),
+                 "update-text");
+    await Promise.all([page.waitForEvent("framenavigated"), page.keyboard.press("Enter")]);
     await page.waitForSelector("html[data-ready='1']");
     assert.match(await page.evaluate(async () => (await fetch("style.css")).text()), /\/\* next \*\/\n$/);
     assert.equal(await notice.isVisible(), false, "the new site offers nothing");

@@ -124,6 +124,9 @@ function show(diff, picture) {
   const wanted = entries.get(page.focusName)?.input;
   if (wanted && document.activeElement !== wanted && !dialog.open && menuEl.hidden && !inNotice()) {
     wanted.focus({ preventScroll: true });
+    // The column is taller than the screen: the control with the focus is brought onto
+    // it (the window, scaled to fit, never scrolls).
+    if (narrow.matches) wanted.scrollIntoView({ block: "nearest", inline: "nearest" });
     if (entries.get(page.focusName).kind === "textbox") showSelection(entries.get(page.focusName));
   }
   if ("plot" in diff) {

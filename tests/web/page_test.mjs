@@ -769,10 +769,17 @@ test("the column keeps the window's focus order; 784 px shows the column, 785 px
     const o = await openPage(site, options);
     try {
       const order = [await focused(o.page)];
+      // The control with the focus is on the screen (the column is taller than it).
+      const offScreen = [];
       for (let i = 0; i < 26; ++i) {
         await o.page.keyboard.press("Tab");
         order.push(await focused(o.page));
+        if (await o.page.evaluate(() => {
+          const r = document.activeElement.getBoundingClientRect();
+          return r.top < 0 || r.bottom > innerHeight || r.left < 0 || r.right > innerWidth;
+        })) offScreen.push(order.at(-1));
       }
+      assert.deepEqual(offScreen, [], "focused off the screen");
       const placeNow = () => o.page.evaluate(() => {
         const box = document.querySelector("[data-name='txtkmh']");
         return [box.offsetWidth, box.offsetHeight, getComputedStyle(document.getElementById("window")).position];

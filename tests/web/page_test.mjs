@@ -444,9 +444,34 @@ test("saving through the menu writes the form's CSV and SVG and the plot as show
       await saveThroughMenu(page, "saveplot", join(dir, name));
       const png = await checkPng(page, await readFile(join(dir, name)), scale);
       assert.deepEqual([png.width, png.height], png.expected, name);
-      assert.equal(png.differ, 0, `${name}: the drawing as shown`);
+      if (scale === 1) assert.equal(png.differ, 0, `${name}: the drawing as shown`);
+      else assert.ok(png.differ > 0, `${name}: the curve at its own resolution, not the shown pixels doubled`);
       assert.ok(png.inked > 500 * scale * scale, `${name}: its ticks and labels (${png.inked} dark pixels)`);
     }
+    // The picture at twice the size is the one a screen at twice the device pixel ratio
+    // saves at its own size, pixel for pixel.
+    const sharp = await openPage(site, { deviceScaleFactor: 2 });
+    try {
+      await sharp.page.locator("[data-name='cmdcalcular']").click();
+      await saveThroughMenu(sharp.page, "saveplot", join(dir, "grafica.ratio2.png"));
+      assert.deepEqual(faults, []);
+    } finally {
+      await sharp.close();
+    }
+    assert.equal(await page.evaluate(async (pair) => {
+      const pixels = async (b64) => {
+        const image = await createImageBitmap(new Blob([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))]));
+        const ctx = new OffscreenCanvas(image.width, image.height).getContext("2d");
+        ctx.drawImage(image, 0, 0);
+        return ctx.getImageData(0, 0, image.width, image.height).data;
+      };
+      const [a, b] = await Promise.all(pair.map(pixels));
+      if (a.length !== b.length) return `sizes ${a.length} / ${b.length}`;
+      let differ = 0;
+      for (let i = 0; i < a.length; ++i) differ += a[i] !== b[i];
+      return differ;
+    }, await Promise.all(["grafica.2x.png", "grafica.ratio2.png"].map(async (f) =>
+      (await readFile(join(dir, f))).toString("base64")))), 0, "at twice the size as at twice the ratio");
     // The picker asked as the desktop's dialog does.
     const asked = await page.evaluate(() => balistraPicker.asked.map((a) =>
       [a.suggestedName, a.excludeAcceptAllOption, a.types.map((t) => `${t.description} ${Object.values(t.accept)}`)]));
@@ -476,7 +501,8 @@ test("saving through the menu writes the form's CSV and SVG and the plot as show
     assert.equal(download.suggestedFilename(), "trayectoria.csv");
     assert.ok((await readFile(await download.path())).equals(await readFile(join(dir, "datos.csv"))));
     assert.deepEqual((await import("node:fs")).readdirSync(dir).sort(),
-                     ["datos.csv", "datos.intl.csv", "grafica.2x.png", "grafica.png", "grafica.svg"]);
+                     ["datos.csv", "datos.intl.csv", "grafica.2x.png", "grafica.png", "grafica.ratio2.png",
+                      "grafica.svg"]);
     assert.equal(await page.evaluate(() => document.getElementById("message").open), false);
     assert.equal(await formFocus(page), "focus=cmdcalcular");
     assert.equal(await focused(page), "cmdcalcular");

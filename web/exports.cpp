@@ -138,6 +138,17 @@ EMSCRIPTEN_KEEPALIVE int bal_plot_width() {
 EMSCRIPTEN_KEEPALIVE int bal_plot_height() {
     return session().plotHeight();
 }
+// The plot for a picture of it at a device pixel ratio (Session::plotAtRatio): its
+// pixels as bal_plot_rgba's; then their width and height, until the next picture.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* bal_picture_rgba(double ratio) {
+    return reinterpret_cast<const std::uint8_t*>(session().plotAtRatio(ratio).rgba.data());
+}
+EMSCRIPTEN_KEEPALIVE int bal_picture_width() {
+    return session().lastPicture().width;
+}
+EMSCRIPTEN_KEEPALIVE int bal_picture_height() {
+    return session().lastPicture().height;
+}
 // The plot behind message `i` of the last sync (null, 0, 0 when it had not changed).
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* bal_message_plot_rgba(int i) {
     const auto* p = session().messagePlot(static_cast<std::size_t>(i));

@@ -3,8 +3,9 @@
 // other than by a key, the clipboard's events, presses, clicks, pointer moves and the
 // focus moved by something other than the form.
 import { form, KEY_LEFT } from "./core.js";
-import { act, dialog, entryOf, focusedEntry, frameEl, handBack, menuEl, page, plotArea,
-         plotCanvas, refresh, entries, showSelection, windowEl } from "./view.js";
+import { act, dialog, entryOf, focusedEntry, frameEl, handBack, inNotice, layoutTable, menuEl,
+         noticeEl, page, plotArea, plotCanvas, refresh, entries, showSelection,
+         windowEl } from "./view.js";
 import { menuKey, openMenuOverPlot } from "./menu.js";
 import { run } from "./saves.js";
 
@@ -13,9 +14,41 @@ export function setKeyCommands(list) {
   commands = list;
 }
 
+// The offer of a new build (the notice below the window) stands where the window's
+// focus cycle closes: a Tab that takes the form's focus round from its last control to
+// its first, or a Shift+Tab the other way, brings the keys to the notice's button, and
+// the form's focus waits where it went. From the button the same key goes on into the
+// window there; the other one goes back, as the form's Tab that way; Escape returns to
+// the window. Enter and Space press the button, as the browser has them.
+let noticeEntered = 0; // 1: reached by Tab, -1: by Shift+Tab, 0: otherwise
+const isTab = (e) => e.key === "Tab" && !e.ctrlKey && !e.altKey && !e.metaKey;
+const cycleAt = (name) => layoutTable().items.find((item) => item.name === name)?.tabIndex ?? -1;
+
+function reachNotice(before, forward) {
+  if (noticeEl.hidden || dialog.open || !menuEl.hidden || !before || !page.focusName) return;
+  const from = cycleAt(before), to = cycleAt(page.focusName);
+  if (forward ? to > from : to < from) return;
+  noticeEntered = forward ? 1 : -1;
+  noticeEl.querySelector("button").focus();
+}
+
+function onNoticeKey(e) {
+  if (!isTab(e) && e.key !== "Escape") return; // the button's own
+  e.preventDefault();
+  const back = isTab(e) && noticeEntered === (e.shiftKey ? 1 : -1);
+  noticeEntered = 0;
+  document.activeElement.blur();
+  if (back) act(() => form.tab(!e.shiftKey));
+  else refresh();
+}
+
 function onKeyDown(e) {
   if (dialog.open) return; // the message takes its own keys
-  if (e.target instanceof Element && e.target.closest("#update")) return; // the update's button
+  if (e.target instanceof Element && e.target.closest("#update")) {
+    onNoticeKey(e);
+    return;
+  }
+  const before = page.focusName;
   // A chord the window leaves to the browser (the form's key table says which): find,
   // the address bar, print, reload, tabs and windows, the browser's menus.
   if (!e.metaKey && form.platformKeeps(e.key, e.shiftKey, e.ctrlKey, e.altKey)) return;
@@ -75,6 +108,7 @@ function onKeyDown(e) {
       break;
   }
   refresh();
+  if (isTab(e)) reachNotice(before, !e.shiftKey);
 }
 
 function onKeyUp(e) {
@@ -154,6 +188,7 @@ function onCopyOrCut(e) {
 
 function onMouseDown(e) {
   if (dialog.open) return;
+  if (inNotice()) document.activeElement.blur(); // a press in the window brings the keys back
   const entry = entryOf(e.target);
   const name = entry ? entry.name : "FORM1";
   const isBox = entry?.kind === "textbox";

@@ -15,7 +15,8 @@
 // core's width. The column's rules hold while the frame is not `.as-window` (the page
 // sets that for a moment to paint a picture of the plot as the window shows it). The page
 // (balistra.js) takes these elements as they are and brings them in line with the
-// form at its first sync; a page test holds the two alike.
+// form at its first sync; a page test holds the two alike. (In the column the page
+// shows each box as a <textarea> that wraps its text, view.js.)
 import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";

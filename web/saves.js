@@ -2,7 +2,7 @@
 // A save takes the form's bytes (the CSV and the SVG it writes itself; the PNG is the
 // plot painted as the page shows it) and writes them through the browser's save picker
 // or a download; a write that fails goes back to the form, which tells it.
-import { form } from "./core.js";
+import { core, form } from "./core.js";
 import { act, dialog, entries, frameEl, handBack, layoutTable, menuEl, page, plotCanvas, refresh,
          windowEl } from "./view.js";
 
@@ -96,7 +96,9 @@ function download(blob, name) {
 // The plot as the window shows it, with its ticks and axis labels and nothing else of
 // the window, over the core's plot region, at `scale` times the device pixel ratio:
 // what the desktop window's picture of the plot holds. Painted from the elements as
-// they stand: the ticks, the labels, then the box with the drawing's own pixels.
+// they stand: the ticks, the labels, then the box with the drawing as a screen at the
+// picture's ratio shows it (the core draws the curve again at that resolution where
+// the page's drawing is at another: at twice the size, or in the phone's column).
 function plotPng(scale) {
   // The window's own arrangement, for the moment of painting, on a narrow screen too.
   frameEl.classList.add("as-window");
@@ -126,7 +128,7 @@ function paintPlotPng(scale) {
     ctx.fillRect(item.left, item.top, item.width, item.height);
   }
   for (const item of parts) if (item.kind === "label") paintLabel(ctx, entries.get(item.name).el);
-  for (const item of parts) if (item.kind === "picture") paintPlotBox(ctx, entries.get(item.name).el);
+  for (const item of parts) if (item.kind === "picture") paintPlotBox(ctx, entries.get(item.name).el, ratio);
   return new Promise((done) => canvas.toBlob(done, "image/png"));
 }
 
@@ -168,9 +170,22 @@ function paintLabel(ctx, el) {
   }
 }
 
+// The plot's drawing at a device pixel ratio, as a canvas of its own pixels.
+function drawingAt(ratio) {
+  const at = core._bal_picture_rgba(ratio);
+  const w = core._bal_picture_width(), h = core._bal_picture_height();
+  const drawing = document.createElement("canvas");
+  drawing.width = w;
+  drawing.height = h;
+  drawing.getContext("2d").putImageData(
+    new ImageData(new Uint8ClampedArray(core.HEAPU8.buffer, at, w * h * 4).slice(), w, h), 0, 0);
+  return drawing;
+}
+
 // The box: its background, its sunken border (each side in its colour, mitred at
-// the corners as the page draws it) and the drawing, pixel for pixel.
-function paintPlotBox(ctx, el) {
+// the corners as the page draws it) and the drawing at the picture's ratio, pixel for
+// pixel.
+function paintPlotBox(ctx, el, ratio) {
   const style = getComputedStyle(el);
   const [x, y] = placeInWindow(el);
   const w = el.offsetWidth, h = el.offsetHeight;
@@ -190,6 +205,6 @@ function paintPlotBox(ctx, el) {
   side(style.borderBottomColor, [[0, h], [w, h], [w - r, h - b], [l, h - b]]);
   side(style.borderLeftColor, [[0, 0], [l, t], [l, h - b], [0, h]]);
   ctx.imageSmoothingEnabled = false;
-  ctx.drawImage(plotCanvas, x + l + plotCanvas.offsetLeft, y + t + plotCanvas.offsetTop,
+  ctx.drawImage(drawingAt(ratio), x + l + plotCanvas.offsetLeft, y + t + plotCanvas.offsetTop,
                 plotCanvas.offsetWidth, plotCanvas.offsetHeight);
 }

@@ -90,6 +90,7 @@ function showSteps() {
 }
 
 function show(diff, picture) {
+  let grown = false; // a box's text changed: the column's boxes fit their texts again
   if ("caption" in diff && captionEl.textContent !== diff.caption) {
     document.title = diff.caption;
     captionEl.textContent = diff.caption;
@@ -99,7 +100,10 @@ function show(diff, picture) {
     if (!entry) continue;
     if ("text" in change) {
       entry.shownText = change.text;
-      if (entry.input.value !== change.text) entry.input.value = change.text;
+      if (entry.input.value !== change.text) {
+        entry.input.value = change.text;
+        grown = true;
+      }
     }
     if ("caption" in change && entry.el.textContent !== change.caption)
       entry.el.textContent = change.caption;
@@ -112,13 +116,17 @@ function show(diff, picture) {
       showSelection(entry);
     }
   }
+  if (grown) growBoxes();
   if (RESULTS.some(([name]) => "text" in (diff.controls?.[name] ?? {}))) tellResults();
   if (Object.entries(diff.controls ?? {}).some(([name, change]) =>
     "caption" in change && figureEl.contains(entries.get(name)?.el))) refitFigure();
   if ("focus" in diff) page.focusName = diff.focus;
   const wanted = entries.get(page.focusName)?.input;
-  if (wanted && document.activeElement !== wanted && !dialog.open && menuEl.hidden) {
+  if (wanted && document.activeElement !== wanted && !dialog.open && menuEl.hidden && !inNotice()) {
     wanted.focus({ preventScroll: true });
+    // The column is taller than the screen: the control with the focus is brought onto
+    // it (the window, scaled to fit, never scrolls).
+    if (narrow.matches) wanted.scrollIntoView({ block: "nearest", inline: "nearest" });
     if (entries.get(page.focusName).kind === "textbox") showSelection(entries.get(page.focusName));
   }
   if ("plot" in diff) {
@@ -141,10 +149,14 @@ const RESULTS = [["txtvuelo", "s"], ["txtalcance", "m"], ["txtaltura", "m"], ["t
 const announceEl = document.getElementById("announce");
 
 // A new build of the site is ready: the notice shows, and the status region says it.
+// Its button stands outside the window, where the keys reach it at the ends of the
+// window's focus cycle (input.js); while it has the focus, the page's syncs leave it
+// there.
+export const noticeEl = document.getElementById("update");
+export const inNotice = () => noticeEl.contains(document.activeElement);
 export function offerUpdate() {
-  const notice = document.getElementById("update");
-  if (!notice.hidden) return;
-  notice.hidden = false;
+  if (!noticeEl.hidden) return;
+  noticeEl.hidden = false;
   document.getElementById("update-reload").addEventListener("click", () => location.reload());
   announceEl.textContent = document.getElementById("update-text").textContent;
 }
@@ -296,9 +308,12 @@ export function fit() {
   if (narrow.matches) {
     stage.style.width = "";
     stage.style.height = "";
+    boxesWrap(true);
+    growBoxes();
     fitFigure();
     frameEl.style.setProperty("--ring", "2px");
   } else {
+    boxesWrap(false);
     const width = frameEl.offsetWidth;
     const height = frameEl.offsetHeight;
     const room = document.documentElement.clientWidth - 16;
@@ -311,6 +326,46 @@ export function fit() {
   }
   if (plotRatio() !== before && core) paintPlot();
 }
+// The boxes of the column wrap their texts onto as many lines as they need, so that a
+// long result shows whole on a narrow screen: there each box is a <textarea> with the
+// name, role, state, text, selection and focus of the window's one-line <input> (which
+// it replaces, and which comes back wider); it says it holds one line (the form's text
+// has no line breaks), as the window's box does. The keys, the caret and the selection
+// go through the form as in the window's box: only the element is another.
+const BOX_STATE = ["value", "disabled", "readOnly"];
+function boxesWrap(wrap) {
+  for (const entry of entries.values()) {
+    const old = entry.input;
+    if (entry.kind !== "textbox" || (old.tagName === "TEXTAREA") === wrap) continue;
+    const box = document.createElement(wrap ? "textarea" : "input");
+    for (const { name, value } of old.attributes) {
+      if (!["type", "value", "style", "aria-multiline"].includes(name)) box.setAttribute(name, value);
+    }
+    if (wrap) box.setAttribute("aria-multiline", "false");
+    else box.type = "text";
+    for (const property of BOX_STATE) box[property] = old[property];
+    const focused = document.activeElement === old;
+    const { selectionStart, selectionEnd, selectionDirection } = old;
+    // The page's listeners find the new element by its name from now on.
+    entry.el = entry.input = box;
+    old.replaceWith(box);
+    if (focused) box.focus({ preventScroll: true });
+    box.setSelectionRange(selectionStart, selectionEnd, selectionDirection);
+  }
+}
+// Each box of the column as tall as its text (--height, which the column's stylesheet
+// reads), at least one line's: all measured at their natural height first, then set.
+function growBoxes() {
+  if (!narrow.matches) return;
+  const boxes = [...entries.values()].filter((e) => e.kind === "textbox").map((e) => e.input);
+  for (const box of boxes) box.style.removeProperty("--height");
+  const heights = boxes.map((box) => box.scrollHeight + box.offsetHeight - box.clientHeight);
+  boxes.forEach((box, i) => {
+    if (heights[i] > box.offsetHeight) box.style.setProperty("--height", `${heights[i]}px`);
+  });
+}
+document.fonts?.ready.then(growBoxes);
+
 // The figure in the column: a gutter as wide as the height axis's widest label (less
 // the figure's margin, where it may reach), then the plot and the time axis scaled to
 // the column's width, as far as the labels right of the axis still end on the screen

@@ -9,6 +9,7 @@
 #include "controls/layout.h"
 #include "form/changes.h"
 #include "plot/export.h"
+#include "plot/plot.h"
 
 namespace window::web {
 
@@ -536,28 +537,63 @@ void Session::setDeviceRatio(double ratio) {
     form_.setPlotRatio(ratio);
 }
 
-const std::uint32_t* Session::plotPixels() const {
-    const plot::Surface& s = form_.dibu;
+namespace {
+
+// A surface's raster at its device ratio: the device raster, or the logical image.
+const std::uint32_t* pixelsOf(const plot::Surface& s) {
     return s.deviceImage().empty() ? s.image().data() : s.deviceImage().data();
 }
-
-int Session::plotWidth() const {
-    const plot::Surface& s = form_.dibu;
+int widthOf(const plot::Surface& s) {
     return s.deviceImage().empty() ? plot::Surface::kImageWidth : s.deviceWidth();
 }
+int heightOf(const plot::Surface& s) {
+    return s.deviceImage().empty() ? plot::Surface::kImageHeight : s.deviceHeight();
+}
 
-void Session::rgbaOfPlot(std::vector<std::uint32_t>& rgba) const {
-    const std::uint32_t* pixels = plotPixels();
-    const std::size_t count =
-        static_cast<std::size_t>(plotWidth()) * static_cast<std::size_t>(plotHeight());
+// The pixels 0x00RRGGBB as a word a pixel whose bytes are R, G, B, 255 in memory,
+// whatever the byte order.
+void rgbaOf(const std::uint32_t* pixels, std::size_t count, std::vector<std::uint32_t>& rgba) {
     rgba.resize(count);
-    // A word a pixel, its bytes R, G, B, 255 in memory whatever the byte order.
     constexpr bool little = std::endian::native == std::endian::little;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t p = pixels[i];  // 0x00RRGGBB
+        const std::uint32_t p = pixels[i];
         const std::uint32_t r = (p >> 16) & 0xFFu, g = (p >> 8) & 0xFFu, b = p & 0xFFu;
         rgba[i] = little ? r | g << 8 | b << 16 | 0xFF000000u : r << 24 | g << 16 | b << 8 | 0xFFu;
     }
+}
+
+}  // namespace
+
+const std::uint32_t* Session::plotPixels() const {
+    return pixelsOf(form_.dibu);
+}
+
+int Session::plotWidth() const {
+    return widthOf(form_.dibu);
+}
+
+void Session::rgbaOfPlot(std::vector<std::uint32_t>& rgba) const {
+    rgbaOf(plotPixels(),
+           static_cast<std::size_t>(plotWidth()) * static_cast<std::size_t>(plotHeight()), rgba);
+}
+
+void Session::pictureOf(const plot::Surface& surface, Picture& picture) {
+    picture.width = widthOf(surface);
+    picture.height = heightOf(surface);
+    rgbaOf(pixelsOf(surface),
+           static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height),
+           picture.rgba);
+}
+
+const Session::Picture& Session::plotAtRatio(double ratio) {
+    // A surface keeps no raster at a ratio of 1 or below: its logical image is that.
+    const double at = ratio > 1 ? ratio : 1;
+    const plot::TraceRecord* trace = form_.lastTrace();
+    if (trace && at != form_.dibu.deviceRatio())
+        pictureOf(plot::traceAtRatio(form_.dibu, *trace, at), atRatio_);
+    else
+        pictureOf(form_.dibu, atRatio_);
+    return atRatio_;
 }
 
 const std::uint8_t* Session::plotRgba() {
@@ -566,8 +602,7 @@ const std::uint8_t* Session::plotRgba() {
 }
 
 int Session::plotHeight() const {
-    const plot::Surface& s = form_.dibu;
-    return s.deviceImage().empty() ? plot::Surface::kImageHeight : s.deviceHeight();
+    return heightOf(form_.dibu);
 }
 
 }  // namespace window::web

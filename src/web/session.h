@@ -127,6 +127,13 @@ class Session : private Services {
         int width = 0, height = 0;
     };
     const Picture* messagePlot(std::size_t i) const;
+    // The plot's drawing for a picture of it at a device pixel ratio of `ratio` (a PNG
+    // at the screen's ratio times its size), as a screen at that ratio shows it: the
+    // last trace drawn again at that ratio (plot::traceAtRatio) where the drawing is
+    // kept at another, else the drawing itself (at its own ratio when nothing was
+    // traced). Valid until the next call.
+    const Picture& plotAtRatio(double ratio);
+    const Picture& lastPicture() const { return atRatio_; }
     std::string clipboard() { return clipboardText(); }
 
     // --- The plot menu ------------------------------------------------------------
@@ -180,6 +187,8 @@ class Session : private Services {
     std::string changes();
     // The plot's pixels as plotRgba gives them.
     void rgbaOfPlot(std::vector<std::uint32_t>& rgba) const;
+    // A surface's pixels so, at its device ratio.
+    static void pictureOf(const plot::Surface& surface, Picture& picture);
 
     struct Message {
         std::string title, text, state;
@@ -196,6 +205,7 @@ class Session : private Services {
     std::vector<Message> messages_;    // not yet sent
     std::vector<Message> sent_;        // of the last sync, for their plots
     std::vector<std::uint32_t> rgba_;  // plotRgba's pixels
+    Picture atRatio_;                  // plotAtRatio's
 };
 
 // UTF-16 index of the code point `n` of a UTF-8 text, and back.

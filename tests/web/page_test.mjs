@@ -444,9 +444,34 @@ test("saving through the menu writes the form's CSV and SVG and the plot as show
       await saveThroughMenu(page, "saveplot", join(dir, name));
       const png = await checkPng(page, await readFile(join(dir, name)), scale);
       assert.deepEqual([png.width, png.height], png.expected, name);
-      assert.equal(png.differ, 0, `${name}: the drawing as shown`);
+      if (scale === 1) assert.equal(png.differ, 0, `${name}: the drawing as shown`);
+      else assert.ok(png.differ > 0, `${name}: the curve at its own resolution, not the shown pixels doubled`);
       assert.ok(png.inked > 500 * scale * scale, `${name}: its ticks and labels (${png.inked} dark pixels)`);
     }
+    // The picture at twice the size is the one a screen at twice the device pixel ratio
+    // saves at its own size, pixel for pixel.
+    const sharp = await openPage(site, { deviceScaleFactor: 2 });
+    try {
+      await sharp.page.locator("[data-name='cmdcalcular']").click();
+      await saveThroughMenu(sharp.page, "saveplot", join(dir, "grafica.ratio2.png"));
+      assert.deepEqual(faults, []);
+    } finally {
+      await sharp.close();
+    }
+    assert.equal(await page.evaluate(async (pair) => {
+      const pixels = async (b64) => {
+        const image = await createImageBitmap(new Blob([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))]));
+        const ctx = new OffscreenCanvas(image.width, image.height).getContext("2d");
+        ctx.drawImage(image, 0, 0);
+        return ctx.getImageData(0, 0, image.width, image.height).data;
+      };
+      const [a, b] = await Promise.all(pair.map(pixels));
+      if (a.length !== b.length) return `sizes ${a.length} / ${b.length}`;
+      let differ = 0;
+      for (let i = 0; i < a.length; ++i) differ += a[i] !== b[i];
+      return differ;
+    }, await Promise.all(["grafica.2x.png", "grafica.ratio2.png"].map(async (f) =>
+      (await readFile(join(dir, f))).toString("base64")))), 0, "at twice the size as at twice the ratio");
     // The picker asked as the desktop's dialog does.
     const asked = await page.evaluate(() => balistraPicker.asked.map((a) =>
       [a.suggestedName, a.excludeAcceptAllOption, a.types.map((t) => `${t.description} ${Object.values(t.accept)}`)]));
@@ -476,7 +501,8 @@ test("saving through the menu writes the form's CSV and SVG and the plot as show
     assert.equal(download.suggestedFilename(), "trayectoria.csv");
     assert.ok((await readFile(await download.path())).equals(await readFile(join(dir, "datos.csv"))));
     assert.deepEqual((await import("node:fs")).readdirSync(dir).sort(),
-                     ["datos.csv", "datos.intl.csv", "grafica.2x.png", "grafica.png", "grafica.svg"]);
+                     ["datos.csv", "datos.intl.csv", "grafica.2x.png", "grafica.png", "grafica.ratio2.png",
+                      "grafica.svg"]);
     assert.equal(await page.evaluate(() => document.getElementById("message").open), false);
     assert.equal(await formFocus(page), "focus=cmdcalcular");
     assert.equal(await focused(page), "cmdcalcular");
@@ -596,10 +622,11 @@ const columnMetrics = (page) => page.evaluate(() => {
   const shown = (el) => el.getClientRects().length > 0 && !el.closest(".unseen");
   const win = document.getElementById("window");
   const texts = [...document.querySelectorAll("#frame *")].filter(shown).filter((el) =>
-    el.matches("input[type=text], button") ||
+    el.matches(".textbox, button") ||
     [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim()));
   const size = (el) => parseFloat(getComputedStyle(el).fontSize);
-  const targets = [...win.querySelectorAll("input.textbox, button.command, label.choice, canvas")];
+  const boxes = [...win.querySelectorAll(".textbox")];
+  const targets = [...win.querySelectorAll(".textbox, button.command, label.choice, canvas")];
   const canvas = win.querySelector("[data-name='Dibu'] canvas");
   const sections = [...win.querySelectorAll(".section")].map((el) => {
     const r = el.getBoundingClientRect();
@@ -607,14 +634,17 @@ const columnMetrics = (page) => page.evaluate(() => {
   });
   return {
     smallestText: Math.min(...texts.map(size)),
-    smallestBoxText: Math.min(...[...win.querySelectorAll("input.textbox")].map(size)),
+    smallestBoxText: Math.min(...boxes.map(size)),
     smallTargets: targets.map((el) => [el.closest("[data-name]").dataset.name, el.getBoundingClientRect()])
       .filter(([, r]) => r.width < 44 || r.height < 44).map(([name, r]) => `${name} ${r.width}x${r.height}`),
     pageWidth: document.documentElement.scrollWidth,
     plotWidth: canvas.getBoundingClientRect().width,
     plotPixels: canvas.width,
-    cutBoxes: [...win.querySelectorAll("input.textbox")].filter((el) => el.scrollWidth > el.clientWidth)
-      .map((el) => `${el.dataset.name}: ${el.value}`),
+    // A box shows its whole text: nothing of it scrolled out of sight either way.
+    cutBoxes: boxes.filter((el) => el.scrollWidth > el.clientWidth || el.scrollHeight > el.clientHeight)
+      .map((el) => `${el.dataset.name} ${el.scrollWidth}x${el.scrollHeight} in ${el.clientWidth}x${el.clientHeight}: ${el.value}`),
+    boxes: Object.fromEntries(boxes.map((el) => [el.dataset.name,
+      { scroll: [el.scrollWidth, el.scrollHeight], client: [el.clientWidth, el.clientHeight] }])),
     outside: [...win.querySelectorAll("[data-kind]")].filter(shown).filter((el) => {
       const r = el.getBoundingClientRect();
       return r.left < 0 || r.right > innerWidth;
@@ -683,15 +713,99 @@ test("a phone shows the window's column at 360 px; a tap is a click; a touch ove
   }
 });
 
+// The boxes as assistive technology has them: role, name, value and states.
+const boxesAsRead = async (page) => {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  await cdp.detach();
+  return nodes.filter((n) => n.role?.value === "textbox").map((n) => [n.name?.value, n.value?.value,
+    ...(n.properties ?? []).filter((p) => ["readonly", "multiline", "disabled", "focused"].includes(p.name))
+      .map((p) => `${p.name}=${p.value.value}`).sort()].join(" | "));
+};
+
+test("the column's boxes show their whole texts, wrapped, and are read and used as the window's", async () => {
+  const o = await openPage(site, PHONE);
+  try {
+    const { page, faults } = o;
+    const win = new PageWindow(page, { touch: true });
+    await win.click("txtangulo");
+    await win.selectAll();
+    await page.keyboard.type("-37,3");
+    await win.click("cmdcalcular");
+    const equation = "(+23,8642044256469t  ,  15-18,1796520079713t-4,9t²)";
+    assert.equal(await value(page, "txtrfinal"), equation);
+    const m = await columnMetrics(page);
+    const most = Math.max(...Object.values(m.boxes).map((b) => b.scroll[0] - b.client[0]));
+    const { scroll, client } = m.boxes.txtrfinal;
+    console.log(`360 px, angle -37,3: the equation's box scrolls ${scroll.join("x")} in ${client.join("x")} px, ` +
+      `the most any box's text passes its width ${most} px, smallest text ${m.smallestText} px, ` +
+      `box text ${m.smallestBoxText} px, targets under 44 px: ${m.smallTargets.length}`);
+    assert.deepEqual(m.cutBoxes, [], "boxes that cut their text");
+    assert.ok(m.smallestBoxText >= 16, `box text ${m.smallestBoxText}`);
+    assert.deepEqual(m.smallTargets, [], "targets under 44x44 px");
+    assert.ok(m.pageWidth <= 360, `no horizontal scrolling: ${m.pageWidth}`);
+    assert.deepEqual(m.outside, [], "elements past the screen's edges");
+
+    // A tap on the wrapped equation leaves the caret at the end of its text, and a key
+    // the box handles goes back to the form: Shift+Left selects its last character,
+    // which the form copies.
+    await win.click("txtrfinal");
+    assert.equal(await focused(page), "txtrfinal");
+    const caret = () => page.evaluate(() => {
+      const box = document.activeElement;
+      return [box.selectionStart, box.selectionEnd];
+    });
+    assert.deepEqual(await caret(), [equation.length, equation.length]);
+    await page.keyboard.press("Shift+ArrowLeft");
+    await page.keyboard.press("Control+KeyC");
+    assert.equal(await page.evaluate(() => balistraScript.clipboard()), ")");
+    // A character typed replaces it, as the form types it.
+    await page.keyboard.type("7");
+    const typed = `${equation.slice(0, -1)}7`;
+    assert.equal(await value(page, "txtrfinal"), typed);
+    await page.keyboard.press("Shift+ArrowLeft");
+
+    // The boxes read as the window's (one-line text boxes, read-only where the window's
+    // are), with the same texts; 785 px wide the window's own boxes are back, the focus
+    // and the selection kept.
+    const column = await boxesAsRead(page);
+    assert.ok(column.some((b) => b.startsWith(`Posición final | ${typed} | `) && b.includes("focused=true")),
+              column.join("\n"));
+    assert.ok(column.every((b) => b.includes("multiline=false")), column.join("\n"));
+    await page.setViewportSize({ width: 785, height: 780 });
+    await page.waitForFunction(() =>
+      [...document.querySelectorAll("#window .textbox")].every((el) => el.tagName === "INPUT"));
+    assert.deepEqual(await caret(), [typed.length - 1, typed.length]);
+    assert.deepEqual(await boxesAsRead(page), column);
+
+    await page.setViewportSize({ width: 360, height: 780 });
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Runtime.evaluate", { expression: await axeSource() });
+    const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+    assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`), [],
+                     "axe-core, the column with a wrapped result");
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
 test("the column keeps the window's focus order; 784 px shows the column, 785 px the window", async () => {
   const tabs = async (options) => {
     const o = await openPage(site, options);
     try {
       const order = [await focused(o.page)];
+      // The control with the focus is on the screen (the column is taller than it).
+      const offScreen = [];
       for (let i = 0; i < 26; ++i) {
         await o.page.keyboard.press("Tab");
         order.push(await focused(o.page));
+        if (await o.page.evaluate(() => {
+          const r = document.activeElement.getBoundingClientRect();
+          return r.top < 0 || r.bottom > innerHeight || r.left < 0 || r.right > innerWidth;
+        })) offScreen.push(order.at(-1));
       }
+      assert.deepEqual(offScreen, [], "focused off the screen");
       const placeNow = () => o.page.evaluate(() => {
         const box = document.querySelector("[data-name='txtkmh']");
         return [box.offsetWidth, box.offsetHeight, getComputedStyle(document.getElementById("window")).position];
@@ -990,8 +1104,31 @@ test("a new build's worker replaces the cached site, drops the old cache and the
     await cdp.send("Runtime.evaluate", { expression: await axeSource() });
     const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
     assert.deepEqual(violations.map((v) => v.id), [], "axe-core, with the update offered");
-    await Promise.all([page.waitForEvent("framenavigated"),
-                       page.getByRole("button", { name: "Actualizar" }).click()]);
+    // The keys reach the offer where the window's focus cycle closes, from either end,
+    // and go on into the window from it (Escape back where the form's focus waits);
+    // Enter presses it.
+    const onOffer = () => page.evaluate(() => document.activeElement === document.getElementById("update-reload"));
+    const cycle = [];
+    while (!(await onOffer()) && cycle.length < 40) {
+      await page.keyboard.press("Tab");
+      cycle.push(await focused(page));
+    }
+    assert.ok(await onOffer(), `Tab reaches the offer: ${cycle.join(" ")}`);
+    const last = cycle.at(-2);
+    await page.keyboard.press("Tab");
+    assert.equal(await focused(page), "txtrx0");
+    await page.keyboard.press("Shift+Tab");
+    assert.ok(await onOffer(), "Shift+Tab reaches it from the window's first control");
+    await page.keyboard.press("Shift+Tab");
+    assert.equal(await focused(page), last);
+    await page.keyboard.press("Tab");
+    assert.ok(await onOffer(), "and Tab from its last");
+    await page.keyboard.press("Escape");
+    assert.equal(await focused(page), "txtrx0");
+    await page.keyboard.press("Shift+Tab");
+    assert.equal(await page.getByRole("button", { name: "Actualizar" }).getAttribute("aria-describedby"),
+                 "update-text");
+    await Promise.all([page.waitForEvent("framenavigated"), page.keyboard.press("Enter")]);
     await page.waitForSelector("html[data-ready='1']");
     assert.match(await page.evaluate(async () => (await fetch("style.css")).text()), /\/\* next \*\/\n$/);
     assert.equal(await notice.isVisible(), false, "the new site offers nothing");

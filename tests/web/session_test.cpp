@@ -1,7 +1,9 @@
 // The web session: what the page is told after each action, and only that.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "controls/layout.h"
 #include "plot/surface.h"
@@ -311,6 +313,35 @@ TEST(WebSession, PlotAsImageBytesAtEachRatio) {
         EXPECT_GT(black, 0u);
         EXPECT_EQ(red + black + white, count);
     }
+}
+
+// A picture of the plot at another ratio than the page's drawing has the curve drawn
+// again at that ratio, as the drawing of a page at that ratio holds it; at the page's
+// own ratio, or with nothing traced, it is the drawing itself.
+TEST(WebSession, PictureOfThePlotIsTheDrawingOfAScreenAtItsRatio) {
+    Session page, sharp;
+    sharp.setDeviceRatio(2);
+    for (Session* s : {&page, &sharp}) s->click("cmdcalcular");
+    const auto rgba = [](Session& s) {
+        const auto* bytes = reinterpret_cast<const std::uint32_t*>(s.plotRgba());
+        return std::vector<std::uint32_t>(bytes,
+                                          bytes + static_cast<std::size_t>(s.plotWidth()) *
+                                                      static_cast<std::size_t>(s.plotHeight()));
+    };
+    const std::vector<std::uint32_t> shown = rgba(page), twice = rgba(sharp);
+    const Session::Picture& at2 = page.plotAtRatio(2);
+    EXPECT_EQ(at2.width, sharp.plotWidth());
+    EXPECT_EQ(at2.height, sharp.plotHeight());
+    EXPECT_EQ(at2.rgba, twice);
+    EXPECT_EQ(rgba(page), shown) << "the page's drawing stays as it is";
+    EXPECT_EQ(page.plotAtRatio(1).rgba, shown);
+    EXPECT_EQ(page.plotAtRatio(0.5).rgba, shown) << "no raster below 1";
+    EXPECT_EQ(sharp.plotAtRatio(1).rgba, shown);
+    // Erased, nothing is drawn again: the drawing as it is, at its own ratio.
+    sharp.click("cmdborrar");
+    const Session::Picture& erased = sharp.plotAtRatio(1);
+    EXPECT_EQ(erased.width, sharp.plotWidth());
+    EXPECT_EQ(erased.rgba, rgba(sharp));
 }
 
 TEST(WebSession, Utf16AndCodePointPlaces) {

@@ -177,7 +177,15 @@ export class PageWindow {
       if (el.classList.contains("plotbox")) el = el.querySelector("canvas");
       onScreen(el);
       const r = el.getBoundingClientRect();
-      if (forClick && el.tagName === "INPUT" && el.type === "text") {
+      if (forClick && el.matches(".textbox") && el.tagName === "TEXTAREA") {
+        // A narrow screen's box wraps its text: past the end of its last line, in the
+        // middle of that line (a tap near the box's edge may go to the box below it).
+        const style = getComputedStyle(el);
+        const below = parseFloat(style.borderBottomWidth) + parseFloat(style.paddingBottom) +
+          parseFloat(style.lineHeight) / 2;
+        return [r.right - 3 * scale, r.bottom - below * scale];
+      }
+      if (forClick && el.matches(".textbox")) {
         // A text longer than the box shows its start while the box has no focus: it is
         // scrolled to its end first, so that the point is past the end of its text.
         el.scrollLeft = el.scrollWidth;
@@ -332,13 +340,13 @@ export class PageWindow {
     const s = await this.page.evaluate(() => {
       const lines = [["caption", document.title]];
       const active = document.activeElement?.closest?.("[data-name]");
-      lines.push(["focus", active && active.matches("input, button, canvas") ? active.dataset.name : ""]);
+      lines.push(["focus", active && active.matches("input, textarea, button, canvas") ? active.dataset.name : ""]);
       for (const el of document.querySelectorAll("#window [data-name]")) {
         if (el.tagName === "INPUT" && el.type !== "text") continue; // its label stands for it
         if (el.tagName === "CANVAS") continue;
         const name = el.dataset.name;
         const held = el.classList.contains("held");
-        if (el.tagName === "INPUT") {
+        if (el.matches(".textbox")) { // a narrow screen's is a <textarea>
           lines.push([`${name}.Text`, el.value]);
           lines.push([`${name}.Enabled`, !el.disabled && !held ? "1" : "0"]);
         } else if (el.tagName === "BUTTON" || el.tagName === "FIELDSET") {

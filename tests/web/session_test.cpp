@@ -1,6 +1,7 @@
 // The web session: what the page is told after each action, and only that.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -313,6 +314,15 @@ TEST(WebSession, PlotAsImageBytesAtEachRatio) {
         EXPECT_GT(black, 0u);
         EXPECT_EQ(red + black + white, count);
     }
+    // The ratio changed after the calculation (a pinch zoom): the trace is drawn again
+    // at it, as a page at that ratio from the start draws it.
+    Session atTwice;
+    atTwice.setDeviceRatio(2);
+    atTwice.click("cmdcalcular");
+    const std::size_t count = static_cast<std::size_t>(atTwice.plotWidth()) *
+                              static_cast<std::size_t>(atTwice.plotHeight());
+    EXPECT_TRUE(std::equal(atTwice.plotPixels(), atTwice.plotPixels() + count,
+                           session.plotPixels()));
 }
 
 // A picture of the plot at another ratio than the page's drawing has the curve drawn

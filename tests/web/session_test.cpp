@@ -321,8 +321,8 @@ TEST(WebSession, PlotAsImageBytesAtEachRatio) {
     atTwice.click("cmdcalcular");
     const std::size_t count = static_cast<std::size_t>(atTwice.plotWidth()) *
                               static_cast<std::size_t>(atTwice.plotHeight());
-    EXPECT_TRUE(std::equal(atTwice.plotPixels(), atTwice.plotPixels() + count,
-                           session.plotPixels()));
+    EXPECT_TRUE(
+        std::equal(atTwice.plotPixels(), atTwice.plotPixels() + count, session.plotPixels()));
 }
 
 // A picture of the plot at another ratio than the page's drawing has the curve drawn

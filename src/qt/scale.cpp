@@ -85,9 +85,8 @@ void MainWindow::drawAtScale(QSize client) {
     const double scale = layout::scaleToFit(client.width(), client.height());
     const QPoint origin(std::max(0, (client.width() - layout::scaledClientWidth(scale)) / 2),
                         std::max(0, (client.height() - layout::scaledClientHeight(scale)) / 2));
-    if (scale == scale_ && origin == origin_ && !entries_.empty() &&
-        entries_.front().widget->font() == scaledFont(baseFont_, scale))
-        return;
+    // The widgets are built at 100 %: a window at the layout's size has nothing to do.
+    if (scale == scale_ && origin == origin_) return;
     scale_ = scale;
     origin_ = origin;
     setFont(scaledFont(baseFont_, scale));

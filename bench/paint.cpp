@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/launch_data.h"
 #include "qt/mainwindow.h"
 
 namespace {
@@ -26,14 +27,9 @@ class PaintWatch : public QObject {
     bool painted = false;
 };
 
-void clickToPaint(benchmark::State& state,
-                  const std::vector<std::pair<std::string, std::string>>& texts) {
+void clickToPaint(benchmark::State& state, const LaunchData& texts) {
     window::qt::MainWindow window;
-    window.show();
-    QCoreApplication::processEvents();
-    for (const auto& [name, text] : texts)
-        static_cast<window::TextBox*>(window.form().c.find(name))->Text = text;
-    window.refresh();
+    showWithLaunchData(window, texts);
     QWidget* calcular = window.widget("cmdcalcular");
     QWidget* plot = window.inputWidget(window.form().c.Dibu);
     PaintWatch watch;

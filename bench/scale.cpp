@@ -12,19 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "bench/launch_data.h"
 #include "controls/layout.h"
 #include "qt/mainwindow.h"
 
 namespace {
 
-void scaleStep(benchmark::State& state,
-               const std::vector<std::pair<std::string, std::string>>& texts) {
+void scaleStep(benchmark::State& state, const LaunchData& texts) {
     window::qt::MainWindow window;
-    window.show();
-    QCoreApplication::processEvents();
-    for (const auto& [name, text] : texts)
-        static_cast<window::TextBox*>(window.form().c.find(name))->Text = text;
-    window.refresh();
+    showWithLaunchData(window, texts);
     QTest::mouseClick(window.widget("cmdcalcular"), Qt::LeftButton);
     QCoreApplication::processEvents();
     if (window.form().messagesShown() > 0) state.SkipWithError("the calculation failed");

@@ -324,12 +324,18 @@ PixelRect placeAt(const Item& item, double scale) {
     return r;
 }
 
+// A scale within the limits (a NaN is the least), so that the sizes made from it are
+// within an int before they become one.
+double limited(double scale) {
+    return scale >= kMinScale ? std::min(scale, kMaxScale) : kMinScale;
+}
+
 int scaledClientWidth(double scale) {
-    return static_cast<int>(std::ceil(pixels(kClientWidth) * scale));
+    return static_cast<int>(std::ceil(pixels(kClientWidth) * limited(scale)));
 }
 
 int scaledClientHeight(double scale) {
-    return static_cast<int>(std::ceil(pixels(kClientHeight) * scale));
+    return static_cast<int>(std::ceil(pixels(kClientHeight) * limited(scale)));
 }
 
 std::string_view webAddress() {

@@ -95,7 +95,8 @@ PixelRect scaled(const PixelRect& rect, double scale);
 // (a unit label, by a pixel) keeps that overlap at every scale, so that a border, which
 // does not grow, never covers its caption.
 PixelRect placeAt(const Item& item, double scale);
-// The client area's size in pixels at a scale (the smallest that fits it whole).
+// The client area's size in pixels at a scale (the smallest that fits it whole); a
+// scale beyond the limits counts as the nearest limit.
 int scaledClientWidth(double scale);
 int scaledClientHeight(double scale);
 

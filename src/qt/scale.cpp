@@ -51,7 +51,6 @@ void MainWindow::zoom(int direction) {
 
 void MainWindow::setScale(double scale) {
     if (isMaximized() || isFullScreen()) showNormal();
-    scale = std::clamp(scale, layout::kMinScale, layout::kMaxScale);
     setClientSize({layout::scaledClientWidth(scale), layout::scaledClientHeight(scale)});
 }
 

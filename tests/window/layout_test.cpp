@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <string>
@@ -158,6 +159,10 @@ TEST(Layout, ScaleToFitKeepsTheProportionsWithinTheLimits) {
     EXPECT_EQ(layout::scaleToFit(400, 200), 1);     // never below 100 %
     EXPECT_EQ(layout::scaleToFit(9000, 9000), 3);   // nor above 300 %
     EXPECT_EQ(layout::scaleToFit(-5, 0), 1);
+    // A size asked for beyond the limits is the nearest limit's.
+    EXPECT_EQ(layout::scaledClientWidth(9), layout::scaledClientWidth(3));
+    EXPECT_EQ(layout::scaledClientHeight(std::nan("")), 300);
+    EXPECT_EQ(layout::scaledClientWidth(-1), 782);
     for (const double scale : {1.25, 1.5, 1.75, 2.5, 3.0})
         EXPECT_EQ(
             layout::scaleToFit(layout::scaledClientWidth(scale), layout::scaledClientHeight(scale)),

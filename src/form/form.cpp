@@ -457,11 +457,22 @@ void Form1::InputBox_KeyPress(TextBox& /*box*/, std::int16_t& keyAscii) {
 
 // --- Taking what was calculated out of the window ---------------------------------
 
+std::optional<plot::Surface> Form1::plotAtRatio(double ratio) const {
+    // A surface keeps no raster at a ratio of 1 or below: its logical image is that.
+    const double at = ratio > 1 ? ratio : 1;
+    const plot::TraceRecord* trace = lastTrace();
+    if (!trace || at == dibu.deviceRatio()) return std::nullopt;
+    return plot::traceAtRatio(dibu, *trace, at);
+}
+
 void Form1::setPlotRatio(double ratio) {
     if (!(ratio > 1)) ratio = 1;
     if (dibu.deviceRatio() == ratio) return;
-    if (const plot::TraceRecord* trace = lastTrace(); trace && ratio > 1)
-        dibu = plot::traceAtRatio(dibu, *trace, ratio);
+    // Down to 1 only the device raster goes; above it the trace is drawn again.
+    std::optional<plot::Surface> redrawn;
+    if (ratio > 1) redrawn = plotAtRatio(ratio);
+    if (redrawn)
+        dibu = std::move(*redrawn);
     else
         dibu.setDeviceRatio(ratio);
 }

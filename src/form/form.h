@@ -162,6 +162,11 @@ class Form1 : private input::KeyServices {
     bool hasPlot() const { return lastTrace_.has_value() && dibu.points() > 0; }
     // What the last calculation's trace drew from, while it is drawn.
     const plot::TraceRecord* lastTrace() const { return hasPlot() ? &*lastTrace_ : nullptr; }
+    // The plot's drawing as a screen at a device pixel ratio of `ratio` shows it, for a
+    // picture at a resolution other than the screen's: the last trace drawn again at
+    // that ratio (plot::traceAtRatio), where one is drawn and `dibu` keeps its raster at
+    // another ratio; nothing where `dibu` itself is that drawing or nothing was traced.
+    std::optional<plot::Surface> plotAtRatio(double ratio) const;
     // Rasterises the plot at `ratio` device pixels a pixel of its drawing as well, as a
     // screen shows it (the screen's device pixel ratio times any zoom of the window or
     // page); a display setting, the logical drawing is unchanged. The trace already

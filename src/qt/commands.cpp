@@ -19,9 +19,9 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 
 #include "plot/export.h"
-#include "plot/plot.h"
 #include "qt/convert.h"
 #include "qt/keys.h"
 #include "qt/plotbox.h"
@@ -204,13 +204,8 @@ QImage MainWindow::plotImage(int scale) {
             // The curve at the picture's resolution, drawn as a screen at that ratio
             // draws it, where the surface keeps no raster at it.
             PlotCanvas* canvas = box->canvas();
-            if (form_.dibu.deviceRatio() != std::max<qreal>(1, ratio)) {
-                const plot::TraceRecord* trace = form_.lastTrace();
-                if (trace && ratio > 1)
-                    canvas->showDrawing(plot::traceAtRatio(form_.dibu, *trace, ratio), ratio);
-                else
-                    canvas->showDrawing(form_.dibu, ratio);
-            }
+            const std::optional<plot::Surface> redrawn = form_.plotAtRatio(ratio);
+            canvas->showDrawing(redrawn ? *redrawn : form_.dibu, ratio);
             canvas->render(&painter, canvas->mapTo(this, QPoint(0, 0)));
             canvas->setDrawing(form_.dibu);
         }

@@ -228,6 +228,9 @@ class MainWindow : public QWidget, public Services {
     // Places every widget and sets the fonts for the scale that fits a client area of
     // `client`, centred in it.
     void drawAtScale(QSize client);
+    // Moves the window, its frame with a client area of `client`, as little as keeps it
+    // whole on its screen.
+    void keepOnScreen(QSize client);
     // Runs a user action on the form, unless a handler is running, then refreshes.
     template <class Action>
     void act(Action&& action);

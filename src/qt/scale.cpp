@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-#include "plot/plot.h"
 #include "qt/fonts.h"
 #include "qt/mainwindow.h"
 #include "qt/plotbox.h"
@@ -72,7 +71,19 @@ void MainWindow::setClientSize(QSize size) {
     // A platform may confirm the size later (resizeEvent): the window is drawn for the
     // size asked for at once.
     drawAtScale(size);
-    placeOnScreen();
+    keepOnScreen(size);
+}
+
+void MainWindow::keepOnScreen(QSize client) {
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    // Where the user put it, moved up or left only as far as its new size needs.
+    const QRect available = screen->availableGeometry();
+    const QRect frame(frameGeometry().topLeft(), frameGeometry().size() - size() + client);
+    const QPoint to(
+        std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
+        std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
+    if (to != frame.topLeft()) move(to);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

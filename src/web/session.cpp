@@ -9,7 +9,6 @@
 #include "controls/layout.h"
 #include "form/changes.h"
 #include "plot/export.h"
-#include "plot/plot.h"
 
 namespace window::web {
 
@@ -586,13 +585,8 @@ void Session::pictureOf(const plot::Surface& surface, Picture& picture) {
 }
 
 const Session::Picture& Session::plotAtRatio(double ratio) {
-    // A surface keeps no raster at a ratio of 1 or below: its logical image is that.
-    const double at = ratio > 1 ? ratio : 1;
-    const plot::TraceRecord* trace = form_.lastTrace();
-    if (trace && at != form_.dibu.deviceRatio())
-        pictureOf(plot::traceAtRatio(form_.dibu, *trace, at), atRatio_);
-    else
-        pictureOf(form_.dibu, atRatio_);
+    const std::optional<plot::Surface> redrawn = form_.plotAtRatio(ratio);
+    pictureOf(redrawn ? *redrawn : form_.dibu, atRatio_);
     return atRatio_;
 }
 

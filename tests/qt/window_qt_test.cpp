@@ -810,6 +810,11 @@ void WindowQtTest::windowGrows() {
     run(driver, "click cmdcalcular\nclick txtrx0");
     const std::string text = window.form().c.txtrx0.Text;
     const int beeps = driver.beeps();
+    // Put by the screen's bottom-right corner, it stays whole on the screen as it grows.
+    const QRect available = window.screen()->availableGeometry();
+    window.move(available.bottomRight() -
+                QPoint(window.frameGeometry().width() - 1, window.frameGeometry().height() - 1));
+    QCoreApplication::processEvents();
     if (how.contains(QLatin1Char(' '))) {
         const QStringList wh = how.split(QLatin1Char(' '));
         const QSize asked(wh[1].toInt(), wh[2].toInt());
@@ -829,6 +834,13 @@ void WindowQtTest::windowGrows() {
     }
     QCOMPARE(window.scale(), scale);
     QCOMPARE(window.size(), size);
+    if (!how.startsWith(QLatin1String("resize")))  // a user's resize is the user's
+        QVERIFY2(available.contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())));
     QCOMPARE(window.form().c.txtrx0.Text, text);
     QCOMPARE(driver.beeps(), beeps);
     QCOMPARE(focusName(), QStringLiteral("txtrx0"));

@@ -201,6 +201,7 @@ class Session : private Services {
     std::uint64_t shownRevision_ = 0;  // the plot's, at the last look
     int beeps_ = 0, shownBeeps_ = -1;
     std::string shownClipboard_;
+    std::string shownDescription_;
     std::string clipboardHtml_;
     std::vector<Message> messages_;    // not yet sent
     std::vector<Message> sent_;        // of the last sync, for their plots

@@ -113,6 +113,8 @@ void dumpWord(View& d, std::string_view w, std::ostream& out) {
         dumpMessages(d, out);
     else if (w == "clipboard")
         out << "clipboard=" << escapeValue(d.clipboard()) << '\n';
+    else if (w == "cursor")
+        out << "cursor=" << escapeValue(d.cursor()) << '\n';
     else
         dumpControl(d, namedControl(d, w), out);
 }

@@ -21,10 +21,10 @@ using window::CursorMove;
 
 struct Launch {
     const char* name;
-    const char* script;         // fills the boxes; Calcular and the focus on the plot follow
+    const char* script;          // fills the boxes; Calcular and the focus on the plot follow
     std::optional<double> step;  // the cursor's step, s; none: no cursor
-    std::size_t visits;         // the places from the launch to the impact, both included
-    bool apexInFlight;          // the greatest height lies within the flight
+    std::size_t visits;          // the places from the launch to the impact, both included
+    bool apexInFlight;           // the greatest height lies within the flight
 };
 
 void PrintTo(const Launch& l, std::ostream* os) {
@@ -33,7 +33,9 @@ void PrintTo(const Launch& l, std::ostream* os) {
 
 class CursorLaunch : public testing::TestWithParam<Launch> {
   protected:
-    void SetUp() override { run(driver, std::string(GetParam().script) + "\nclick cmdcalcular\nclick Dibu"); }
+    void SetUp() override {
+        run(driver, std::string(GetParam().script) + "\nclick cmdcalcular\nclick Dibu");
+    }
     // One key on the plot; whether it beeped.
     bool refused(CursorMove move) {
         const int before = driver.beeps();
@@ -52,8 +54,8 @@ TEST_P(CursorLaunch, StepsAlongTheFlight) {
     if (!launch.step) {
         EXPECT_FALSE(cursor().active());
         EXPECT_EQ(cursor().sentence(), "");
-        for (const CursorMove move : {CursorMove::Next, CursorMove::Launch, CursorMove::Impact,
-                                      CursorMove::Apex})
+        for (const CursorMove move :
+             {CursorMove::Next, CursorMove::Launch, CursorMove::Impact, CursorMove::Apex})
             EXPECT_TRUE(refused(move));
         return;
     }
@@ -161,13 +163,16 @@ constexpr const char* kLaunch =
 INSTANTIATE_TEST_SUITE_P(
     Life, CursorStory,
     testing::Values(
-        Story{"NoneBeforeACalculation", "click Dibu\npress right\npress a\ndump cursor beeps",
+        Story{"NoneBeforeACalculation",
+              "click Dibu\npress right\npress a\ndump cursor beeps",
               {"cursor=", "beeps=2"}},
-        Story{"AtTheLaunchAfterCalcular", "click cmdcalcular\ndump cursor lblmouse",
+        Story{"AtTheLaunchAfterCalcular",
+              "click cmdcalcular\ndump cursor lblmouse",
               {kLaunch, "lblmouse.Caption=x, y"}},
         Story{"KeysMoveItAndTheReadoutFollows",
               "click cmdcalcular\nclick Dibu\npress right\ndump cursor lblmouse beeps",
-              {"cursor=t = 0,2 s. Posición: x = 3,00000000000001 m, y = 20,0001524227066 m. Velocidad: "
+              {"cursor=t = 0,2 s. Posición: x = 3,00000000000001 m, y = 20,0001524227066 m. "
+               "Velocidad: "
                "vx = 15 m/s, vy = 24,0207621135331 m/s, módulo 28,3195517710812 m/s.",
                "lblmouse.Caption=Posición: 003,00  ,  020,0002", "beeps=0"}},
         Story{"EndAndA",
@@ -178,23 +183,27 @@ INSTANTIATE_TEST_SUITE_P(
                "cursor=Altura máxima. t = 2,65109817485032 s. Posición: x = "
                "39,7664726227549 m, y = 49,438775510204 m. Velocidad: vx = 15 m/s, vy = "
                "3,5527136788005E-15 m/s, módulo 15 m/s."}},
-        Story{"KeysElsewhereLeaveIt", "click cmdcalcular\nclick txtry0\npress end\ndump cursor",
+        Story{"KeysElsewhereLeaveIt",
+              "click cmdcalcular\nclick txtry0\npress end\ndump cursor",
               {kLaunch}},
         Story{"EachCalculationStartsAtTheLaunch",
               "click cmdcalcular\nclick Dibu\npress pagedown\nclick cmdcalcular\ndump cursor",
               {kLaunch}},
-        Story{"BorrarTakesItAway", "click cmdcalcular\nclick cmdborrar\nclick Dibu\npress "
-                                   "right\ndump cursor beeps",
+        Story{"BorrarTakesItAway",
+              "click cmdcalcular\nclick cmdborrar\nclick Dibu\npress "
+              "right\ndump cursor beeps",
               {"cursor=", "beeps=1"}},
         Story{"AFailureTakesItAway",
               "click cmdcalcular\nfill txtaccelinicial(1) 0\nclick cmdcalcular\ndump cursor",
               {"cursor="}},
-        Story{"NoPlotNoCursor", "click cmdcalcular\nclick Check1\nclick cmdcalcular\ndump cursor",
+        Story{"NoPlotNoCursor",
+              "click cmdcalcular\nclick Check1\nclick cmdcalcular\ndump cursor",
               {"cursor="}},
         Story{"ThePointerStillReadsAndTheCursorStays",
               "click cmdcalcular\nclick Dibu\npress right\nmove Dibu 10.5 5\ndump lblmouse cursor",
               {"lblmouse.Caption=Posición: 010,50  ,  049,9332",
-               "cursor=t = 0,2 s. Posición: x = 3,00000000000001 m, y = 20,0001524227066 m. Velocidad: "
+               "cursor=t = 0,2 s. Posición: x = 3,00000000000001 m, y = 20,0001524227066 m. "
+               "Velocidad: "
                "vx = 15 m/s, vy = 24,0207621135331 m/s, módulo 28,3195517710812 m/s."}}));
 
 TEST(CursorStep, IsTheLargestRoundTimeWithinATwentiethOfTheFlight) {

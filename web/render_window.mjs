@@ -92,11 +92,15 @@ function element(item, children) {
       // digits has the minus and the comma beside them, while the decimal pad of some
       // phones has no minus and their numeric and telephone pads no comma (a box also
       // takes the exponent's E).
+      // A box's name ends with its unit ("Alcance m"): its own name and a hidden unit.
+      const unit = item.unit ? `unit-${item.name}` : null;
       return `<input${attributes([["type", "text"], cls("textbox", item.align), ...own,
         ["readonly", item.locked], ["inputmode", item.locked ? null : "text"],
         ["spellcheck", "false"], ["autocomplete", "off"],
         ["autocapitalize", "off"], ["autocorrect", "off"], label, tabIndex,
-        ["value", s.change.text ?? ""], ["disabled", s.disabled], ["aria-disabled", s.ariaDisabled]])}>`;
+        ["id", unit && `box-${item.name}`], ["aria-labelledby", unit && `box-${item.name} ${unit}`],
+        ["value", s.change.text ?? ""], ["disabled", s.disabled], ["aria-disabled", s.ariaDisabled]])}>` +
+        (unit ? `<span id="${escape(unit)}" hidden>${escape(item.unit)}</span>` : "");
     case "button": {
       place(selector, item, true);
       const keys = item.accessKey === undefined ? null

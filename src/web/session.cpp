@@ -204,6 +204,7 @@ std::string Session::layoutJson() {
         out += ",\"autoSize\":" +
                std::string(item.sizing == layout::Sizing::AutoSize ? "true" : "false");
         out += ",\"accessibleName\":" + jsonString(control ? control->accessibleName() : "");
+        out += ",\"unit\":" + jsonString(control && control->row ? control->row->unit : "");
         out += ",\"border\":" + std::string(item.border ? "true" : "false");
         out += ",\"wordWrap\":" + std::string(item.wordWrap ? "true" : "false");
         out += ",\"locked\":" + std::string(locked ? "true" : "false");

@@ -44,7 +44,8 @@ class Session : private Services {
 
     // The window's place, size and every layout row with what a page needs to
     // build its element: kind, container, pixel rectangle, caption, alignment, font,
-    // sizing, accessible name, border, access key, tab index and whether it belongs
+    // sizing, accessible name, unit (a box's, "m/s"), border, access key, tab index and
+    // whether it belongs
     // to a picture of the plot ("plotPart"), with the region that picture shows
     // ("plotRegion", plot::plotRegion), and the drawing area's size in pixels
     // ("plotArea", the plot box's inside), the largest scale the window is drawn at

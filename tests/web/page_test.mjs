@@ -272,6 +272,12 @@ test("accessible names, the message as an alertdialog, and the keyboard alone", 
     assert.equal(new Set(Object.values(names).filter(Boolean)).size,
                  Object.values(names).filter(Boolean).length, "names are unique");
     assert.equal(await page.getAttribute("[data-name='cmdcalcular']", "aria-keyshortcuts"), "Alt+C");
+    // A box's name, as assistive technology reads it, ends with its unit.
+    const read = (await boxesAsRead(page)).map((b) => b.split(" | ")[0]);
+    for (const name of ["Posición inicial: X m", "Velocidad inicial: módulo m/s", "Aceleración: Y m/s²",
+                        "Tiempo de vuelo en segundos s", "Tiempo de vuelo en minutos min",
+                        "Velocidad en el impacto: módulo m/s", "Sinus"])
+      assert.ok(read.includes(name), `${name} in ${read.join(", ")}`);
 
     // The focus order from the keyboard, as on the desktop.
     const order = [await focused(page)];
@@ -772,7 +778,7 @@ test("the column's boxes show their whole texts, wrapped, and are read and used 
     // are), with the same texts; 785 px wide the window's own boxes are back, the focus
     // and the selection kept.
     const column = await boxesAsRead(page);
-    assert.ok(column.some((b) => b.startsWith(`Posición final | ${typed} | `) && b.includes("focused=true")),
+    assert.ok(column.some((b) => b.startsWith(`Posición final m | ${typed} | `) && b.includes("focused=true")),
               column.join("\n"));
     assert.ok(column.every((b) => b.includes("multiline=false")), column.join("\n"));
     await page.setViewportSize({ width: 785, height: 780 });

@@ -414,7 +414,8 @@ TEST(WebSession, LayoutHasEveryRowWithItsCaptionAndAccessKey) {
               std::string::npos);
     EXPECT_NE(json.find("\"caption\":\"Calcular\",\"accessKey\":0"), std::string::npos);
     EXPECT_NE(json.find("\"caption\":\"=\",\"accessKey\":0"), std::string::npos);
-    EXPECT_NE(json.find("\"accessibleName\":\"Posición inicial: X\""), std::string::npos);
+    EXPECT_NE(json.find("\"accessibleName\":\"Posición inicial: X\",\"unit\":\"m\""),
+              std::string::npos);
     EXPECT_NE(json.find("\"width\":782,\"height\":300"), std::string::npos);
     EXPECT_NE(json.find("\"narrowWidth\":784,\"uprightWidth\":1062,\"maxScale\":3,\"sections\":[{"
                         "\"section\":\"position\",\"figure\":"

@@ -183,6 +183,7 @@ function say(text) {
 // with its time beside it, where the form puts it (in the drawing's pixels).
 let cursorEl = null;
 function showCursor(mark) {
+  if (!mark && !cursorEl) return; // made when a marker first shows: the page stays as written
   if (!cursorEl) {
     cursorEl = document.createElement("div");
     cursorEl.className = "cursor-mark";

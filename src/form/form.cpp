@@ -491,7 +491,7 @@ void Form1::saveFile(const std::string& path, Fill&& fill) {
             file.cancel();  // the user stopped it: no file, no message
         }
     }
-    if (!file.ok()) saveFailed(path, file.error(), file.damaged());
+    if (!file.ok()) saveFailed(path, file.error());
 }
 
 void Form1::saveFailed(std::string_view name, io::WriteError reason, bool damaged) {

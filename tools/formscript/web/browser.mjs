@@ -243,8 +243,19 @@ export class PageWindow {
     else if (code === 27) await k.press("Escape");
     else if (code >= 1 && code <= 26) await k.press(`Control+Key${String.fromCharCode(64 + code)}`);
     else if (code === 32) await k.press("Space");
-    else await k.press(characterOf(code));
+    else if (/^[\x21-\x7e]$/.test(characterOf(code))) await k.press(characterOf(code));
+    else await this.typeCharacter(characterOf(code));
     await this.answerMessages();
+  }
+
+  // A character no key of the US layout types (é, €, ¿): the browser's own key event
+  // with that character, as another layout's key sends it (a keydown that types it).
+  async typeCharacter(ch, { shift = false, ctrl = false, alt = false } = {}) {
+    this.cdp ??= await this.page.context().newCDPSession(this.page);
+    const modifiers = (alt ? 1 : 0) | (ctrl ? 2 : 0) | (shift ? 8 : 0);
+    await this.cdp.send("Input.dispatchKeyEvent",
+      { type: "keyDown", key: ch, text: ch, unmodifiedText: ch, modifiers });
+    await this.cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: ch, modifiers });
   }
 
   async paste(text) {
@@ -269,12 +280,7 @@ export class PageWindow {
       : /^[0-9]$/.test(key) ? `Digit${key}`
       : codes[key] ?? key;
     if (!named && !/^[\x20-\x7e]$/.test(key)) {
-      // A character no key of the US layout types (é, €): the browser's own key event
-      // with that character, as another layout's key sends it.
-      this.cdp ??= await this.page.context().newCDPSession(this.page);
-      const modifiers = (alt ? 1 : 0) | (ctrl ? 2 : 0) | (shift ? 8 : 0);
-      await this.cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key, text: key, modifiers });
-      await this.cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key, modifiers });
+      await this.typeCharacter(key, { shift, ctrl, alt });
     } else {
       if (ctrl && !alt && !shift && /^v$/i.test(key)) await this.clipboardForCtrlV();
       const mods = [ctrl && "Control", alt && "Alt", shift && "Shift"].filter(Boolean);

@@ -14,9 +14,9 @@ export function setKeyCommands(list) {
   commands = list;
 }
 
-// The offer of a new build (the notice below the window) stands where the window's
+// The offer of a new build (the notice above the window) stands where the window's
 // focus cycle closes: a Tab that takes the form's focus round from its last control to
-// its first, or a Shift+Tab the other way, brings the keys to the notice's button, and
+// its first, or a Shift+Tab the other way, brings the keys to the notice's buttons, and
 // the form's focus waits where it went. From the button the same key goes on into the
 // window there; the other one goes back, as the form's Tab that way; Escape returns to
 // the window. Enter and Space press the button, as the browser has them.
@@ -29,12 +29,20 @@ function reachNotice(before, forward) {
   const from = cycleAt(before), to = cycleAt(page.focusName);
   if (forward ? to > from : to < from) return;
   noticeEntered = forward ? 1 : -1;
-  noticeEl.querySelector("button").focus();
+  const buttons = noticeEl.querySelectorAll("button");
+  buttons[forward ? 0 : buttons.length - 1].focus();
 }
 
 function onNoticeKey(e) {
   if (!isTab(e) && e.key !== "Escape") return; // the button's own
   e.preventDefault();
+  // Tab goes from one of its buttons to the next, and past the last into the window.
+  const buttons = [...noticeEl.querySelectorAll("button")];
+  const next = buttons[buttons.indexOf(document.activeElement) + (e.shiftKey ? -1 : 1)];
+  if (isTab(e) && next) {
+    next.focus();
+    return;
+  }
   const back = isTab(e) && noticeEntered === (e.shiftKey ? 1 : -1);
   noticeEntered = 0;
   document.activeElement.blur();

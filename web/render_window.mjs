@@ -12,7 +12,7 @@
 // in the narrow screen's column of sections and rows (the core's arrangement table),
 // which on a wide screen are no boxes at all (`display: contents`), so that every
 // element keeps its place in the window; the stylesheet's `(--narrow)` becomes the
-// core's width. The column's rules hold while the frame is not `.as-window` (the page
+// core's widths of the column (a narrow screen, or an upright one). The column's rules hold while the frame is not `.as-window` (the page
 // sets that for a moment to paint a picture of the plot as the window shows it). The page
 // (balistra.js) takes these elements as they are and brings them in line with the
 // form at its first sync; a page test holds the two alike. (In the column the page
@@ -92,11 +92,15 @@ function element(item, children) {
       // digits has the minus and the comma beside them, while the decimal pad of some
       // phones has no minus and their numeric and telephone pads no comma (a box also
       // takes the exponent's E).
+      // A box's name ends with its unit ("Alcance m"): its own name and a hidden unit.
+      const unit = item.unit ? `unit-${item.name}` : null;
       return `<input${attributes([["type", "text"], cls("textbox", item.align), ...own,
         ["readonly", item.locked], ["inputmode", item.locked ? null : "text"],
         ["spellcheck", "false"], ["autocomplete", "off"],
         ["autocapitalize", "off"], ["autocorrect", "off"], label, tabIndex,
-        ["value", s.change.text ?? ""], ["disabled", s.disabled], ["aria-disabled", s.ariaDisabled]])}>`;
+        ["id", unit && `box-${item.name}`], ["aria-labelledby", unit && `box-${item.name} ${unit}`],
+        ["value", s.change.text ?? ""], ["disabled", s.disabled], ["aria-disabled", s.ariaDisabled]])}>` +
+        (unit ? `<span id="${escape(unit)}" hidden>${escape(item.unit)}</span>` : "");
     case "button": {
       place(selector, item, true);
       const keys = item.accessKey === undefined ? null
@@ -204,6 +208,11 @@ for (const item of figureItems) {
     `left: calc(var(--gutter) + ${scaled(item.left - axisLeft)}); ${top}${box} }`);
 }
 
+// The screens that show the column: narrow ones, and those taller than wide up to the
+// core's upright width (a tablet held upright).
+const column = `(max-width: ${layout.narrowWidth}px), ` +
+  `(orientation: portrait) and (max-width: ${layout.uprightWidth}px)`;
+
 // Each piece of the page is replaced exactly once, or the build fails.
 let page = readFileSync(join(sourceDir, "index.html"), "utf8");
 function put(from, to) {
@@ -214,13 +223,14 @@ function put(from, to) {
 const caption = escape(state.caption);
 put("<title>Balistra</title>", `<title>${caption}</title>`);
 put('<h1 id="caption">Balistra</h1>', `<h1 id="caption">${caption}</h1>`);
-put('<div id="frame" role="application"', '<div id="frame" inert role="application"');
+put('<div id="frame"', '<div id="frame" inert');
 put('<div id="window" role="group"></div>',
-    `<div id="window" role="group" data-narrow="${layout.narrowWidth}" data-figure-width="${figureWidth}">\n${elements}\n</div>`);
+    `<div id="window" role="group" data-column="${column}" data-max-scale="${layout.maxScale}" ` +
+    `data-figure-width="${figureWidth}" data-figure-height="${figureHeight}">\n${elements}\n</div>`);
 writeFileSync(join(site, "index.html"), page);
 // The widths of the two arrangements, each replaced at least once.
 let style = readFileSync(join(sourceDir, "style.css"), "utf8");
-for (const [query, width] of [["(--narrow)", `(max-width: ${layout.narrowWidth}px)`]]) {
+for (const [query, width] of [["(--narrow)", column]]) {
   if (!style.includes(query)) throw new Error(`style.css: no ${query}`);
   style = style.replaceAll(query, width);
 }
@@ -228,4 +238,4 @@ writeFileSync(join(site, "style.css"), style +
   "\n/* The place of each element of the window (web/render_window.mjs). */\n" +
   rules.join("\n") + "\n" +
   "/* The figure of the narrow screen's column. */\n" +
-  `@media (max-width: ${layout.narrowWidth}px) {\n${narrowRules.join("\n")}\n}\n`);
+  `@media ${column} {\n${narrowRules.join("\n")}\n}\n`);

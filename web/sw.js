@@ -9,9 +9,13 @@ const FILES = [];
 
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
+    // The first visit's page has just loaded the files it shows, and the browser keeps
+    // them: the first install takes those copies, so that the visit downloads each file
+    // once. A later build's worker asks the server for each file, fresh (never an older
+    // copy from the browser's cache).
+    const first = !(await caches.keys()).some((name) => name.startsWith("balistra-"));
     const cache = await caches.open(CACHE);
-    // Each file fresh from the server (never an older copy from the browser's cache).
-    await cache.addAll(FILES.map((file) => new Request(file, { cache: "reload" })));
+    await cache.addAll(FILES.map((file) => new Request(file, { cache: first ? "force-cache" : "reload" })));
     await self.skipWaiting();
   })());
 });

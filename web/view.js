@@ -134,6 +134,10 @@ function show(diff, picture) {
     if (narrow.matches) wanted.scrollIntoView({ block: "nearest", inline: "nearest" });
     if (entries.get(page.focusName).kind === "textbox") showSelection(entries.get(page.focusName));
   }
+  // A pointer's command asked to show what it wrote (the core's rule): the column
+  // scrolls its section's top onto the screen; the focus stays where it is.
+  if (diff.reveal && narrow.matches)
+    windowEl.querySelector(`.section[data-section="${diff.reveal}"]`)?.scrollIntoView({ block: "start" });
   if ("plot" in diff) {
     if (picture) paintPicture(picture);
     else paintPlot();
@@ -154,7 +158,7 @@ const RESULTS = [["txtvuelo", "s"], ["txtalcance", "m"], ["txtaltura", "m"], ["t
 const announceEl = document.getElementById("announce");
 
 // A new build of the site is ready: the notice shows, and the status region says it.
-// Its button stands outside the window, where the keys reach it at the ends of the
+// Its buttons (load it, close the notice) stand outside the window, where the keys reach it at the ends of the
 // window's focus cycle (input.js); while it has the focus, the page's syncs leave it
 // there.
 export const noticeEl = document.getElementById("update");
@@ -163,6 +167,13 @@ export function offerUpdate() {
   if (!noticeEl.hidden) return;
   noticeEl.hidden = false;
   document.getElementById("update-reload").addEventListener("click", () => location.reload());
+  // Closed, it leaves the keys where the form's focus waits.
+  document.getElementById("update-close").addEventListener("click", () => {
+    const inside = inNotice();
+    if (inside) document.activeElement.blur();
+    noticeEl.hidden = true;
+    if (inside) refresh();
+  });
   announceEl.textContent = document.getElementById("update-text").textContent;
 }
 const plotDescriptionEl = document.getElementById("plot-description");
@@ -296,11 +307,17 @@ dialog.addEventListener("close", () => {
 // it does not fit. The plot is drawn at the device's resolution either way: the
 // window's scale times the device pixel ratio, and a pinch zoom's scale (capped, so
 // that a deep zoom asks no huge picture of the core).
-const narrow = matchMedia(`(max-width: ${windowEl.dataset.narrow}px)`);
+const narrow = matchMedia(windowEl.dataset.column);
 const figureEl = windowEl.querySelector(".figure");
 const FIGURE_WIDTH = Number(windowEl.dataset.figureWidth);
+const FIGURE_HEIGHT = Number(windowEl.dataset.figureHeight);
+const MAX_SCALE = Number(windowEl.dataset.maxScale);
 const MAX_RATIO = 8;
 page.zoom = 1; // a pinch zoom's, on a touch screen
+// The window's own scale at the last fit, with the device pixel ratio and the room it
+// was fitted to: a browser's zoom changes the ratio (and the room in CSS pixels with
+// it), a window that is resized only the room.
+let fitted = null;
 
 export function plotRatio() {
   return Math.min(MAX_RATIO, (window.devicePixelRatio || 1) * page.scale * page.zoom);
@@ -322,10 +339,21 @@ export function fit() {
     const width = frameEl.offsetWidth;
     const height = frameEl.offsetHeight;
     const room = document.documentElement.clientWidth - 16;
-    page.scale = Math.min(1, room / width);
-    frameEl.style.transform = page.scale < 1 ? `scale(${page.scale})` : "";
-    // The focus ring stays 2 px wide on the screen (style.css).
-    frameEl.style.setProperty("--ring", `${2 / page.scale}px`);
+    // The window grows as a whole, as the desktop's does, to the largest scale at which
+    // it fits the screen's width and height (up to the core's largest), and shrinks to
+    // the width where it does not fit. A browser's zoom keeps the scale, so that it
+    // zooms the window as it zooms any page.
+    const ratio = window.devicePixelRatio, size = `${room}x${window.innerHeight}`;
+    if (!fitted || (ratio === fitted.ratio && size !== fitted.size)) {
+      const fits = Math.min(room / width, (window.innerHeight - 16) / height);
+      fitted = { scale: Math.min(room / width, Math.max(1, Math.min(MAX_SCALE, fits))) };
+    }
+    Object.assign(fitted, { ratio, size });
+    page.scale = fitted.scale;
+    frameEl.style.transform = page.scale !== 1 ? `scale(${page.scale})` : "";
+    // The focus ring stays 2 px wide on the screen where the window shrinks (style.css),
+    // and grows with it.
+    frameEl.style.setProperty("--ring", `${Math.max(2, 2 / page.scale)}px`);
     stage.style.width = `${Math.ceil(width * page.scale)}px`;
     stage.style.height = `${Math.ceil(height * page.scale)}px`;
   }
@@ -388,13 +416,19 @@ function fitFigure() {
     .filter((el) => !getComputedStyle(el).getPropertyValue("--x")).map(textWidth)) + 4 -
     (parseFloat(style.marginLeft) || 0)));
   const room = figureEl.clientWidth - gutter;
+  // As wide as the column, and no taller than the screen, so that the readout under the
+  // plot shows while a finger moves over it (a phone held sideways).
+  const right = labels.map((el) => [parseFloat(getComputedStyle(el).getPropertyValue("--x")), textWidth(el)])
+    .filter(([x]) => x > 0);
   let scale = room / FIGURE_WIDTH;
-  for (const el of labels) {
-    const x = parseFloat(getComputedStyle(el).getPropertyValue("--x"));
-    if (x > 0) scale = Math.min(scale, (room + margin - textWidth(el)) / x);
-  }
-  page.scale = Math.max(0.5, scale);
-  figureEl.style.setProperty("--gutter", `${gutter}px`);
+  for (const [x, width] of right) scale = Math.min(scale, (room + margin - width) / x);
+  const high = Math.min(scale, (window.innerHeight - 16) / FIGURE_HEIGHT);
+  page.scale = Math.max(0.5, high);
+  // Held by the screen's height, the figure stands in the middle of the column, its
+  // labels still on the screen.
+  let spare = high < scale ? Math.max(0, (room - FIGURE_WIDTH * page.scale) / 2) : 0;
+  for (const [x, width] of right) spare = Math.min(spare, room + margin - width - x * page.scale);
+  figureEl.style.setProperty("--gutter", `${gutter + Math.floor(Math.max(0, spare))}px`);
   figureEl.style.setProperty("--s", String(page.scale));
 }
 // After the axes' labels changed: the figure again, and the plot if its scale moved.

@@ -44,7 +44,8 @@ std::vector<Section> build() {
                   {"Label29", "txtvimpactox", "Label18"},
                   {"Label30", "txtvimpactoy", "Label31"},
                   {"Label13"},
-                  {"txtmodulo", "Label19"}}});
+                  {"txtmodulo", "Label19"}},
+                 "cmdcalcular"});
     // The plot with everything of the window that lies around it, in the table's order.
     Section plot{"plot", Flow::Figure, {{}}};
     for (const layout::Item& item : layout::items()) {
@@ -69,6 +70,13 @@ std::vector<Section> build() {
 std::span<const Section> sections() {
     static const std::vector<Section> table = build();
     return table;
+}
+
+std::string_view revealedBy(std::string_view command) {
+    if (command.empty()) return {};
+    for (const Section& section : sections())
+        if (section.revealedBy == command) return section.name;
+    return {};
 }
 
 }  // namespace window::arrangement

@@ -26,6 +26,14 @@ inline constexpr int kNarrowWidth = 784;
 static_assert(kNarrowWidth ==
               (layout::kClientWidth + 2 * layout::kTwipsPerPixel) / layout::kTwipsPerPixel);
 
+// A screen taller than wide (a tablet or a phone held upright) shows the column up to
+// this width too: narrower, the window grown to fill it would draw its smallest text,
+// the axes' labels of 6.75 pt (9 px at its own size), under 12 px, and its boxes and
+// buttons too small for a finger. The window grown to 4/3 is 1046 px wide, and a page
+// keeps 8 px of margin on either side.
+inline constexpr int kUprightWidth = 1062;
+static_assert(kUprightWidth == (kNarrowWidth * 4 + 2) / 3 + 2 * 8);
+
 enum class Flow { Rows, Figure };
 
 struct Section {
@@ -33,9 +41,18 @@ struct Section {
     Flow flow = Flow::Rows;
     // Full names of layout rows ("txtaccelinicial(1)"). A figure has one row.
     std::vector<std::vector<std::string>> rows;
+    // The command whose click by a pointer (a finger's tap, a mouse's click) brings this
+    // section's first row into view when it runs without a failure, so that a student
+    // who pressed it sees the answer rather than the inputs just typed. A key never
+    // moves the page: a keyboard's reader keeps the place they chose. Empty: none.
+    std::string_view revealedBy = {};
 };
 
 // The sections in reading order.
 std::span<const Section> sections();
+
+// The section that a pointer's click on `command` brings into view (revealedBy); empty
+// when it brings none.
+std::string_view revealedBy(std::string_view command);
 
 }  // namespace window::arrangement

@@ -204,6 +204,7 @@ std::string Session::layoutJson() {
         out += ",\"autoSize\":" +
                std::string(item.sizing == layout::Sizing::AutoSize ? "true" : "false");
         out += ",\"accessibleName\":" + jsonString(control ? control->accessibleName() : "");
+        out += ",\"unit\":" + jsonString(control && control->row ? control->row->unit : "");
         out += ",\"border\":" + std::string(item.border ? "true" : "false");
         out += ",\"wordWrap\":" + std::string(item.wordWrap ? "true" : "false");
         out += ",\"locked\":" + std::string(locked ? "true" : "false");
@@ -212,7 +213,10 @@ std::string Session::layoutJson() {
         out += "}";
     }
     // The narrow screen's column (controls/arrangement.h).
-    out += "],\"narrowWidth\":" + std::to_string(arrangement::kNarrowWidth) + ",\"sections\":[";
+    out += "],\"narrowWidth\":" + std::to_string(arrangement::kNarrowWidth) +
+           ",\"uprightWidth\":" + std::to_string(arrangement::kUprightWidth) +
+           ",\"maxScale\":" + std::to_string(static_cast<int>(layout::kMaxScale)) +
+           ",\"sections\":[";
     first = true;
     for (const arrangement::Section& section : arrangement::sections()) {
         out += first ? "{" : ",{";
@@ -240,7 +244,14 @@ void Session::act(Action&& action) {
 }
 
 void Session::click(std::string_view name) {
-    if (Control* c = form_.c.find(name)) act([&] { form_.click(*c); });
+    Control* c = form_.c.find(name);
+    if (!c) return;
+    const std::size_t messages = messages_.size();
+    act([&] { form_.click(*c); });
+    // A command that ran to its end brings its section into view (arrangement.h).
+    const std::string_view section = arrangement::revealedBy(name);
+    if (!section.empty() && Controls::enabledFlag(*c) && messages_.size() == messages)
+        reveal_ = section;
 }
 
 void Session::character(char32_t u) {
@@ -514,6 +525,8 @@ std::string Session::changes() {
         controls.raw(c.fullName(), fields.object());
     }
     if (!controls.empty()) out.raw("controls", controls.object());
+    if (!reveal_.empty()) out.string("reveal", reveal_);
+    reveal_ = {};
     if (changes.plot) out.number("plot", static_cast<std::int64_t>(form_.dibu.revision()));
     if (beeps_ != shownBeeps_) {
         shownBeeps_ = beeps_;

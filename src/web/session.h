@@ -44,12 +44,15 @@ class Session : private Services {
 
     // The window's place, size and every layout row with what a page needs to
     // build its element: kind, container, pixel rectangle, caption, alignment, font,
-    // sizing, accessible name, border, access key, tab index and whether it belongs
+    // sizing, accessible name, unit (a box's, "m/s"), border, access key, tab index and
+    // whether it belongs
     // to a picture of the plot ("plotPart"), with the region that picture shows
     // ("plotRegion", plot::plotRegion), and the drawing area's size in pixels
-    // ("plotArea", the plot box's inside), and the narrow screen's column: the width
-    // at and below which a page shows it ("narrowWidth") and its sections in reading
-    // order, each a list of rows of names (controls/arrangement.h). JSON.
+    // ("plotArea", the plot box's inside), the largest scale the window is drawn at
+    // ("maxScale", layout::kMaxScale), and the narrow screen's column: the width at and
+    // below which a page shows it ("narrowWidth"), and on a screen taller than wide
+    // ("uprightWidth"), and its sections in reading order, each a list of rows of names
+    // (controls/arrangement.h). JSON.
     static std::string layoutJson();
 
     // --- The user's actions (an unknown name does nothing) ----------------------
@@ -109,6 +112,8 @@ class Session : private Services {
     //   {"caption":..., "focus":NAME, "controls":{NAME:{...}}, "plot":REVISION,
     //    "beeps":N, "clipboard":..., "launch":..., "messages":[{"title":..., "text":...,
     //    "state":{...}}]}
+    // "reveal": the section of the narrow screen's column that a pointer's click on a
+    // command asks to bring into view (arrangement::revealedBy), sent once.
     // A control lists only its changed fields: "text" with "sel" [start, end) (UTF-16),
     // "caption", "enabled" (its own flag), "held" (kept enabled for the focus it
     // holds while disabled), "value". A message's "state" is the window's changes
@@ -208,6 +213,7 @@ class Session : private Services {
     int beeps_ = 0, shownBeeps_ = -1;
     int shownCalculations_ = 0;
     std::string shownClipboard_;
+    std::string_view reveal_;  // a section to bring into view, until the next look
     std::string clipboardHtml_;
     std::vector<Message> messages_;    // not yet sent
     std::vector<Message> sent_;        // of the last sync, for their plots

@@ -119,8 +119,11 @@ test("the shipped module exports only the page's calls and carries no test code"
   }
 });
 
+// A screen where the window is drawn at its own size (wider, it grows).
+const OWN_SIZE = { viewport: { width: 800, height: 600 } };
+
 test("the window written into the page at build time is the one the form shows once ready", async () => {
-  const o = await openPage(site, { script: false });
+  const o = await openPage(site, { script: false, ...OWN_SIZE });
   try {
     const { page, url, faults } = o;
     const written = await (await page.request.get(url)).text();
@@ -269,6 +272,12 @@ test("accessible names, the message as an alertdialog, and the keyboard alone", 
     assert.equal(new Set(Object.values(names).filter(Boolean)).size,
                  Object.values(names).filter(Boolean).length, "names are unique");
     assert.equal(await page.getAttribute("[data-name='cmdcalcular']", "aria-keyshortcuts"), "Alt+C");
+    // A box's name, as assistive technology reads it, ends with its unit.
+    const read = (await boxesAsRead(page)).map((b) => b.split(" | ")[0]);
+    for (const name of ["Posición inicial: X m", "Velocidad inicial: módulo m/s", "Aceleración: Y m/s²",
+                        "Tiempo de vuelo en segundos s", "Tiempo de vuelo en minutos min",
+                        "Velocidad en el impacto: módulo m/s", "Sinus"])
+      assert.ok(read.includes(name), `${name} in ${read.join(", ")}`);
 
     // The focus order from the keyboard, as on the desktop.
     const order = [await focused(page)];
@@ -427,7 +436,7 @@ async function checkPng(page, bytes, scale) {
 }
 
 test("saving through the menu writes the form's CSV and SVG and the plot as shown, which it copies too", async () => {
-  const o = await openPage(site);
+  const o = await openPage(site, OWN_SIZE);
   const dir = await mkdtemp(join(tmpdir(), "balistra-page-"));
   try {
     const { page, faults } = o;
@@ -769,7 +778,7 @@ test("the column's boxes show their whole texts, wrapped, and are read and used 
     // are), with the same texts; 785 px wide the window's own boxes are back, the focus
     // and the selection kept.
     const column = await boxesAsRead(page);
-    assert.ok(column.some((b) => b.startsWith(`Posición final | ${typed} | `) && b.includes("focused=true")),
+    assert.ok(column.some((b) => b.startsWith(`Posición final m | ${typed} | `) && b.includes("focused=true")),
               column.join("\n"));
     assert.ok(column.every((b) => b.includes("multiline=false")), column.join("\n"));
     await page.setViewportSize({ width: 785, height: 780 });
@@ -784,6 +793,142 @@ test("the column's boxes show their whole texts, wrapped, and are read and used 
     const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
     assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`), [],
                      "axe-core, the column with a wrapped result");
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+// axe-core's findings on the page as it is (it goes in through the debugger: the page's
+// policy refuses a script written in).
+async function audit(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Runtime.evaluate", { expression: await axeSource() });
+  await cdp.detach();
+  const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+  return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`);
+}
+
+// Screens a student meets: the phone held upright and sideways, a tablet, a laptop.
+const SCREENS = {
+  "320x640 phone": { viewport: { width: 320, height: 640 }, deviceScaleFactor: 2, hasTouch: true },
+  "360x780 phone": PHONE,
+  "600x960 phone": { viewport: { width: 600, height: 960 }, deviceScaleFactor: 2, hasTouch: true },
+  "784x600 touch": { viewport: { width: 784, height: 600 }, deviceScaleFactor: 1, hasTouch: true },
+  "780x360 phone sideways": { viewport: { width: 780, height: 360 }, deviceScaleFactor: 3, hasTouch: true },
+  "800x1280 tablet": { viewport: { width: 800, height: 1280 }, deviceScaleFactor: 2, hasTouch: true },
+};
+// The first row of the results' section, and the scroll of the page.
+const resultsInView = (page) => page.evaluate(() => {
+  const row = document.querySelector(".section[data-section='results'] .row").getBoundingClientRect();
+  return { inView: row.top >= 0 && row.bottom <= innerHeight, top: row.top, scrollY };
+});
+
+for (const [screen, options] of Object.entries(SCREENS)) {
+  test(`a tap on Calcular brings the results into view, the focus kept; a key leaves the page: ${screen}`,
+    async () => {
+    const o = await openPage(site, options);
+    try {
+      const { page, faults } = o;
+      const win = new PageWindow(page, { touch: true });
+      await win.click("cmdcalcular");
+      assert.equal(await value(page, "txtvuelo"), "5,82750274959999");
+      const tapped = await resultsInView(page);
+      assert.ok(tapped.inView, `the first result row at ${tapped.top} px`);
+      assert.equal(await focused(page), "cmdcalcular", "the button keeps the focus");
+      // The same button by the keyboard: the page stays where the reader has it.
+      await page.evaluate(() => scrollTo(0, 0));
+      await page.keyboard.press("Enter");
+      await page.keyboard.press("Alt+KeyC");
+      assert.equal((await resultsInView(page)).scrollY, 0);
+      assert.equal(await focused(page), "cmdcalcular");
+      assert.deepEqual(await audit(page), [], "axe-core");
+      assert.deepEqual(faults, []);
+    } finally {
+      await o.close();
+    }
+  });
+}
+
+test("sideways, the plot and its readout fit the screen; a swipe on it scrolls, a drag reads it", async () => {
+  const o = await openPage(site, SCREENS["780x360 phone sideways"]);
+  try {
+    const { page, faults } = o;
+    const win = new PageWindow(page, { touch: true });
+    await win.click("cmdcalcular");
+    const canvas = page.locator("[data-name='Dibu'] canvas");
+    await canvas.scrollIntoViewIfNeeded();
+    const plot = await canvas.boundingBox();
+    const readout = await page.locator("[data-name='lblmouse']").boundingBox();
+    console.log(`780x360: plot ${plot.width.toFixed(1)}x${plot.height.toFixed(1)} px, readout ${readout.height} px high`);
+    assert.ok(plot.height <= 360 - readout.height, `plot ${plot.height} px high`);
+    assert.ok(readout.y + readout.height - plot.y <= 360, "the plot and its readout on one screen");
+    // A swipe up that starts on the plot moves the page.
+    const cdp = await page.context().newCDPSession(page);
+    const touch = (type, x, y) => cdp.send("Input.dispatchTouchEvent", {
+      type, touchPoints: type === "touchEnd" ? [] : [{ x, y }] });
+    const before = await page.evaluate(() => scrollY);
+    const x = plot.x + plot.width / 2;
+    await touch("touchStart", x, plot.y + plot.height - 20);
+    for (let i = 1; i <= 10; ++i) await touch("touchMove", x, plot.y + plot.height - 20 - 15 * i);
+    await touch("touchEnd");
+    await page.waitForFunction((y) => scrollY > y, before);
+    // A finger that moves sideways over it reads it.
+    const on = await canvas.boundingBox();
+    const y = on.y + on.height / 2;
+    await touch("touchStart", on.x + 20, y);
+    for (const x of [60, 120, 180]) await touch("touchMove", on.x + x, y);
+    assert.match(await page.locator("[data-name='lblmouse']").textContent(), /^Posición: /);
+    await touch("touchEnd");
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+// What the window shows at a size: its smallest text and plot as drawn, in CSS px.
+const drawnWindow = (page) => page.evaluate(() => {
+  const frame = document.getElementById("frame");
+  const scale = frame.getBoundingClientRect().width / frame.offsetWidth;
+  const shown = (el) => el.getClientRects().length > 0 && !el.closest(".unseen");
+  const texts = [...frame.querySelectorAll("*")].filter(shown).filter((el) => el.matches(".textbox, button") ||
+    [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim()));
+  const canvas = document.querySelector("[data-name='Dibu'] canvas");
+  const r = frame.getBoundingClientRect();
+  return { scale, smallestText: Math.min(...texts.map((el) => parseFloat(getComputedStyle(el).fontSize))) * scale,
+           plotWidth: canvas.getBoundingClientRect().width, plotPixels: canvas.width,
+           frame: [r.right, r.bottom], room: [innerWidth, innerHeight], transform: frame.style.transform };
+});
+
+for (const [screen, options] of [
+  ["1280x800", { viewport: { width: 1280, height: 800 } }],
+  ["1920x1080", { viewport: { width: 1920, height: 1080 } }],
+  ["800x1280 tablet", SCREENS["800x1280 tablet"]],
+]) test(`the window drawn as large as the screen allows, its text at least 12 px: ${screen}`, async () => {
+  const o = await openPage(site, options);
+  try {
+    const { page, faults } = o;
+    await new PageWindow(page, { touch: !!options.hasTouch }).click("cmdcalcular");
+    const m = await drawnWindow(page);
+    const ratio = options.deviceScaleFactor ?? 1;
+    console.log(`${screen}: scale ${m.scale.toFixed(3)}, smallest text ${m.smallestText.toFixed(2)} px, ` +
+      `plot ${m.plotWidth.toFixed(1)} px wide (${m.plotPixels} device px)`);
+    assert.ok(m.smallestText >= 12, `smallest text ${m.smallestText}`);
+    assert.ok(m.plotWidth >= 450, `plot ${m.plotWidth}`);
+    assert.ok(Math.abs(m.plotPixels - m.plotWidth * ratio) <= 2, `the trace at the device's pixels: ${m.plotPixels}`);
+    if (m.scale !== 1) {
+      // The window fits the screen, as large as fits: one of its edges at the margin.
+      assert.ok(m.frame[0] <= m.room[0] && m.frame[1] <= m.room[1], JSON.stringify(m));
+      assert.ok(Math.min(m.room[0] - m.frame[0], m.room[1] - m.frame[1]) <= 9, JSON.stringify(m));
+      // The browser's zoom (150 %: fewer CSS px, more device px for each) zooms the window.
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send("Emulation.setDeviceMetricsOverride", { width: Math.round(m.room[0] / 1.5),
+        height: Math.round(m.room[1] / 1.5), deviceScaleFactor: 1.5 * ratio, mobile: false });
+      await page.waitForFunction(() => devicePixelRatio !== 1);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+      assert.equal((await drawnWindow(page)).transform, m.transform);
+    }
+    assert.deepEqual(await audit(page), [], "axe-core");
     assert.deepEqual(faults, []);
   } finally {
     await o.close();
@@ -1117,6 +1262,44 @@ test("the address carries the launch: a link fills the window and calculates, of
   }
 });
 
+// The files a first visit asks the server for, and how often; with the service worker
+// or without one.
+async function firstVisit(serviceWorkers) {
+  const { server, url } = await serve(site, 0, "127.0.0.1");
+  const asked = new Map();
+  server.on("request", (req) => {
+    const path = new URL(req.url, url).pathname;
+    asked.set(path, (asked.get(path) ?? 0) + 1);
+  });
+  const browser = await launchBrowser();
+  try {
+    const page = await (await browser.newContext({ serviceWorkers })).newPage();
+    await page.goto(url);
+    await page.waitForSelector("html[data-ready='1']");
+    // With the worker: every file of its list kept once it is ready.
+    const kept = serviceWorkers === "block" ? [] : await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      const cache = await caches.open((await caches.keys()).find((n) => n.startsWith("balistra-")));
+      return (await cache.keys()).map((r) => new URL(r.url).pathname);
+    });
+    return { asked, kept };
+  } finally {
+    await browser.close();
+    await new Promise((done) => server.close(done));
+  }
+}
+
+test("the first visit downloads each file once: the worker keeps what the page loaded", async () => {
+  const page = await firstVisit("block");
+  const { asked, kept } = await firstVisit("allow");
+  assert.ok(kept.includes("/core.wasm") && kept.includes("/style.css") && kept.includes("/"), kept.join(" "));
+  // Each file as often as the page alone asks for it (the favicon and the title bar's
+  // picture may each ask for the icon), and a file only the worker keeps once.
+  const more = [...asked].filter(([path, n]) => n > Math.max(1, page.asked.get(path) ?? 0))
+    .map(([path, n]) => `${path} ${n}x`);
+  assert.deepEqual(more, [], "files downloaded again");
+});
+
 test("a new build's worker replaces the cached site, drops the old cache and the page offers the update", async () => {
   const copy = await mkdtemp(join(tmpdir(), "balistra-site-"));
   await cp(site, copy, { recursive: true });
@@ -1160,10 +1343,15 @@ test("a new build's worker replaces the cached site, drops the old cache and the
     }
     assert.ok(await onOffer(), `Tab reaches the offer: ${cycle.join(" ")}`);
     const last = cycle.at(-2);
+    const onClose = () => page.evaluate(() => document.activeElement === document.getElementById("update-close"));
+    await page.keyboard.press("Tab");
+    assert.ok(await onClose(), "then its close button");
     await page.keyboard.press("Tab");
     assert.equal(await focused(page), "txtrx0");
     await page.keyboard.press("Shift+Tab");
-    assert.ok(await onOffer(), "Shift+Tab reaches it from the window's first control");
+    assert.ok(await onClose(), "Shift+Tab reaches it from the window's first control");
+    await page.keyboard.press("Shift+Tab");
+    assert.ok(await onOffer());
     await page.keyboard.press("Shift+Tab");
     assert.equal(await focused(page), last);
     await page.keyboard.press("Tab");
@@ -1171,8 +1359,32 @@ test("a new build's worker replaces the cached site, drops the old cache and the
     await page.keyboard.press("Escape");
     assert.equal(await focused(page), "txtrx0");
     await page.keyboard.press("Shift+Tab");
+    await page.keyboard.press("Shift+Tab");
+    assert.ok(await onOffer());
     assert.equal(await page.getByRole("button", { name: "Actualizar" }).getAttribute("aria-describedby"),
                  "update-text");
+    // The notice stands above the window and covers none of its controls, at a phone's
+    // width too.
+    for (const width of [1024, 360]) {
+      await page.setViewportSize({ width, height: 700 });
+      const covered = await page.evaluate(() => {
+        const n = document.getElementById("update").getBoundingClientRect();
+        return [...document.querySelectorAll("#window [data-name]")].filter((el) => {
+          const r = el.getBoundingClientRect();
+          return r.width > 0 && r.left < n.right && n.left < r.right && r.top < n.bottom && n.top < r.bottom;
+        }).map((el) => el.dataset.name);
+      });
+      assert.deepEqual(covered, [], `${width} px: controls under the notice`);
+    }
+    await page.setViewportSize({ width: 1024, height: 600 });
+    // Closed, the notice goes and the keys are back in the window.
+    await page.locator("#update-close").click();
+    assert.equal(await notice.isVisible(), false, "closed");
+    assert.equal(await focused(page), last, "where the form's focus waited");
+    // (shown again for the rest of the walk)
+    await page.evaluate(() => (document.getElementById("update").hidden = false));
+    await page.keyboard.press("Tab");
+    assert.ok(await onOffer());
     await Promise.all([page.waitForEvent("framenavigated"), page.keyboard.press("Enter")]);
     await page.waitForSelector("html[data-ready='1']");
     assert.match(await page.evaluate(async () => (await fetch("style.css")).text()), /\/\* next \*\/\n$/);

@@ -124,6 +124,44 @@ void fill(Session& session, const char* name, std::u32string_view text) {
     for (const char32_t u : text) session.character(u);
 }
 
+// A pointer's click on Calcular that calculates asks the page to bring the results into
+// view, once; a key that runs it, another command and a failed calculation do not.
+TEST(WebSession, APointersCalculationBringsTheResultsIntoView) {
+    struct Case {
+        const char* name;
+        void (*act)(Session&);
+        bool reveals;
+        bool writesResults = true;
+    };
+    const Case cases[] = {
+        {"tap on Calcular", [](Session& s) { s.click("cmdcalcular"); }, true},
+        {"Alt+C", [](Session& s) { s.keyDown("c", false, false, true); }, false},
+        {"Enter at Calcular",
+         [](Session& s) {
+             s.giveFocus("cmdcalcular");
+             s.keyDown("Enter", false, false, false);
+         },
+         false},
+        {"tap on Borrar", [](Session& s) { s.click("cmdborrar"); }, false, false},
+        {"tap on Calcular that fails",
+         [](Session& s) {
+             fill(s, "txtaccelinicial(1)", U"0");
+             s.click("cmdcalcular");
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session session;
+        session.sync();
+        c.act(session);
+        const std::string diff = session.sync();
+        EXPECT_EQ(count(diff, "\"reveal\":\"results\""), c.reveals ? 1u : 0u) << diff;
+        EXPECT_EQ(diff.find("\"txtvuelo\":{\"text\"") != std::string::npos, c.writesResults);
+        EXPECT_EQ(session.sync().find("reveal"), std::string::npos);
+    }
+}
+
 std::size_t inked(const Session::Picture& plot) {
     std::size_t n = 0;
     for (const std::uint32_t p : plot.rgba) n += p != plot.rgba.front();
@@ -406,9 +444,11 @@ TEST(WebSession, LayoutHasEveryRowWithItsCaptionAndAccessKey) {
               std::string::npos);
     EXPECT_NE(json.find("\"caption\":\"Calcular\",\"accessKey\":0"), std::string::npos);
     EXPECT_NE(json.find("\"caption\":\"=\",\"accessKey\":0"), std::string::npos);
-    EXPECT_NE(json.find("\"accessibleName\":\"Posición inicial: X\""), std::string::npos);
+    EXPECT_NE(json.find("\"accessibleName\":\"Posición inicial: X\",\"unit\":\"m\""),
+              std::string::npos);
     EXPECT_NE(json.find("\"width\":782,\"height\":300"), std::string::npos);
-    EXPECT_NE(json.find("\"narrowWidth\":784,\"sections\":[{\"section\":\"position\",\"figure\":"
+    EXPECT_NE(json.find("\"narrowWidth\":784,\"uprightWidth\":1062,\"maxScale\":3,\"sections\":[{"
+                        "\"section\":\"position\",\"figure\":"
                         "false,\"rows\":[[\"Label1\"],[\"Label8\",\"txtrx0\",\"Label9\""),
               std::string::npos);
     EXPECT_NE(json.find("{\"section\":\"plot\",\"figure\":true,\"rows\":[[\"Dibu\","),

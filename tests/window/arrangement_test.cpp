@@ -79,4 +79,18 @@ TEST(Arrangement, TheFigureIsThePlotWithItsAxesAndReadout) {
     EXPECT_EQ(figure, plot);
 }
 
+// Calcular, pressed by a pointer, shows the results; no other command moves the page,
+// and a section is shown only by a button of the window.
+TEST(Arrangement, CalcularBringsTheResultsIntoView) {
+    EXPECT_EQ(arrangement::revealedBy("cmdcalcular"), "results");
+    for (const char* other : {"cmdborrar", "cmdigual", "txtrx0", ""})
+        EXPECT_EQ(arrangement::revealedBy(other), "") << other;
+    for (const arrangement::Section& section : arrangement::sections()) {
+        if (section.revealedBy.empty()) continue;
+        const layout::Item* item = layout::find(section.revealedBy);
+        ASSERT_NE(item, nullptr) << section.revealedBy;
+        EXPECT_EQ(item->kind, window::Kind::CommandButton) << section.revealedBy;
+    }
+}
+
 }  // namespace

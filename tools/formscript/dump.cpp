@@ -113,7 +113,10 @@ void dumpWord(View& d, std::string_view w, std::ostream& out) {
         dumpMessages(d, out);
     else if (w == "clipboard")
         out << "clipboard=" << escapeValue(d.clipboard()) << '\n';
-    else
+    else if (w == "launch") {
+        if (!d.dumpModel("launch", out))
+            out << "launch=" << escapeValue(d.form().launchText()) << '\n';
+    } else
         dumpControl(d, namedControl(d, w), out);
 }
 

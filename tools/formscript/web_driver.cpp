@@ -282,4 +282,8 @@ void WebDriver::exportResults() {
     act(request("exportResults").object());
 }
 
+void WebDriver::open(const std::string& file) {
+    act(request("open").string("file", file).object());
+}
+
 }  // namespace formscript

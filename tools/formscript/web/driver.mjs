@@ -49,6 +49,7 @@ const ops = {
   exportData: (r) => win.command("savedata", r.file, r.international ? ".intl.csv" : null),
   exportPlot: (r) => win.command("saveplot", r.file),
   exportResults: () => win.command("copyresults"),
+  open: (r) => win.open(r.file),
   state: () => win.state(),
   model: (r) => win.model(r.words),
   quit: async () => {

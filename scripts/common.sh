@@ -16,6 +16,7 @@ PACKAGES=(
     xvfb xauth fonts-liberation2
     desktop-file-utils appstream dpkg-dev
     emscripten nodejs chromium python3-fonttools python3-brotli librsvg2-bin
+    acl attr
 )
 
 ensure_packages() {

@@ -10,7 +10,7 @@ ensure_packages clang libclang-rt-14-dev
 seconds="${1:-60}"
 BUILD="$ROOT/build-fuzz"
 build fuzz
-for target in numtext script trace; do
+for target in numtext script trace launch; do
     work="$(mktemp -d)"
     echo "== fuzzing $target for ${seconds}s"
     (cd "$work" && "$BUILD/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=300 -rss_limit_mb=4096 \

@@ -10,12 +10,13 @@
 // The page's modules: core.js (the calls into the core), view.js (the elements brought
 // in line with the form, the messages, the window's scale), input.js (the user's
 // actions into the form), menu.js (the plot's menu), saves.js (its commands: copies,
-// saves and the plot's picture).
+// saves and the plot's picture), launch.js (the launch in the address and in files).
 import { form, loading, ready } from "./core.js";
 import { fit, frameEl, offerUpdate, paintPlot, refresh } from "./view.js";
 import { listenForInput, setKeyCommands } from "./input.js";
 import { buildMenu, listenForMenu } from "./menu.js";
 import { setCommands } from "./saves.js";
+import { listenForLaunches } from "./launch.js";
 
 // The window's scale first, so that a narrow screen shows the window scaled while the
 // module loads. The window stays inert (no focus, no input) until the form is ready
@@ -39,6 +40,9 @@ refresh(); // nothing changed: the control with the form's focus takes it
 matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener?.("change", paintPlot);
 listenForInput();
 listenForMenu();
+// A launch in the address, or in files the system hands the installed page, fills the
+// window and calculates.
+listenForLaunches();
 document.documentElement.dataset.ready = "1";
 // The site's files kept for the next visit, with or without a network (sw.js), once
 // the window is ready, so that the first visit loads nothing else meanwhile. A page

@@ -36,6 +36,16 @@ function withStrings(args, fn) {
   }
 }
 export const call = (fn, ...args) => withStrings(args, fn);
+// Bytes into the module for the length of `fn`, which gets where they are and how many.
+export function withBytes(bytes, fn) {
+  const p = core._bal_alloc(bytes.length + 1);
+  core.HEAPU8.set(bytes, p);
+  try {
+    return fn(p, bytes.length);
+  } finally {
+    core._bal_free(p);
+  }
+}
 export const text = (p) => core.UTF8ToString(p);
 
 // What a key left to the page once the form did its part (Session::key).
@@ -77,4 +87,6 @@ export const form = {
     }),
   pngScale: (command, name) => call(core._bal_png_scale, command, name),
   saveFailed: (name, error) => call(core._bal_save_failed, name, error),
+  // The `size` bytes at `p` as a launch (the file `name`'s; "" for the address's).
+  openLaunch: (p, size, name) => call(core._bal_open_launch, p, size, name),
 };

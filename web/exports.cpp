@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "web/page.h"
 
@@ -69,6 +70,11 @@ EMSCRIPTEN_KEEPALIVE int bal_key_down(const char* key, int shift, int ctrl, int 
 // Whether the browser keeps the key for itself (a chord the window leaves it).
 EMSCRIPTEN_KEEPALIVE int bal_platform_keeps(const char* key, int shift, int ctrl, int alt) {
     return window::web::Session::platformKeeps(key, shift != 0, ctrl != 0, alt != 0);
+}
+// A launch's bytes (the address's fragment, a file's start) into the window; a
+// file's name, or "" for the address's.
+EMSCRIPTEN_KEEPALIVE void bal_open_launch(const char* bytes, int size, const char* fileName) {
+    session().openLaunch(std::string_view(bytes, static_cast<std::size_t>(size)), fileName);
 }
 EMSCRIPTEN_KEEPALIVE void bal_tab(int forward) {
     session().tab(forward != 0);

@@ -3,6 +3,7 @@
 // values, the focus, the plot, the beeps), the failure messages one after another,
 // and the window fitted to the screen: scaled, or as its column on a narrow screen.
 import { core, form } from "./core.js";
+import { showLaunch } from "./launch.js";
 
 export const frameEl = document.getElementById("frame");
 export const windowEl = document.getElementById("window");
@@ -71,6 +72,10 @@ function showEnabled(entry) {
 }
 
 function apply(diff) {
+  if ("launch" in diff) {
+    showLaunch(diff.launch);
+    delete diff.launch;
+  }
   (diff.messages ?? []).forEach((message, i) => {
     // The plot behind the message is copied now: the core keeps it until the next sync.
     const picture = "plot" in message.state ? messagePicture(i) : null;

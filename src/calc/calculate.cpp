@@ -1,5 +1,6 @@
 #include "calc/calculate.h"
 
+#include <cassert>
 #include <string>
 
 #include "controls/constants.h"
@@ -69,6 +70,7 @@ void deriveCoefficients(window::Controls& c, EstadoCalculo& e) {
         e.vx0 = read(c.txtv0x);
         e.vy0 = read(c.txtv0y);
     }
+    assert(e.derived());
 }
 
 namespace {
@@ -94,6 +96,7 @@ constexpr const char* kSeparator = "  ,  ";
 }  // namespace
 
 void writeEquations(window::Controls& c, const EstadoCalculo& e) {
+    assert(e.derived());
     const std::string sRx1 = signText(e.rx1), sRx2 = signText(e.rx2);
     const std::string sRy1 = signText(e.ry1), sRy2 = signText(e.ry2);
 
@@ -140,6 +143,7 @@ double quadratic(double c0, double c1, double c2, double t) {
 }  // namespace
 
 void writeResults(window::Controls& c, EstadoCalculo& e) {
+    assert(e.derived());
     e.t1 = root(e, true);
     e.t2 = root(e, false);
     const double t = e.t1.num() > 0 ? e.t1.num() : e.t2.num();

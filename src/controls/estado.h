@@ -48,6 +48,14 @@ struct EstadoCalculo {
     Dato t1, t2;         // roots of y(t) = 0, s
     Dato tmax;           // time of the highest point, s
     Dato pasos;          // number of trace steps
+
+    // Whether a derivation of the coefficients has filled the fields the equations and
+    // the results read, each with its kind: the starts as typed texts, the
+    // accelerations as their boxes, the rest numbers (for the checking builds' asserts).
+    bool derived() const {
+        return rx0.text() && ry0.text() && vx1.box() && vy1.box() && rx1.number() && rx2.number() &&
+               ry1.number() && ry2.number() && vx0.number() && vy0.number() && angulo.number();
+    }
 };
 
 }  // namespace window

@@ -104,7 +104,11 @@ const FileType& fileType(FileKind kind) {
     static const FileType png{"Imagen PNG", "png", "image/png", 1};
     static const FileType png2x{"Imagen PNG al doble de tamaño", "png", "image/png", 2};
     static const FileType svg{"Dibujo SVG", "svg", "image/svg+xml", 0};
+    static const FileType launch{"Lanzamiento de Balistra", "balistra", "application/x-balistra",
+                                 0};
     switch (kind) {
+        case FileKind::Launch:
+            return launch;
         case FileKind::Csv:
             return csv;
         case FileKind::CsvIntl:
@@ -136,6 +140,21 @@ const FileQuestion* fileQuestion(PlotCommand command) {
 
 plot::CsvForm csvForm(FileKind kind) {
     return kind == FileKind::CsvIntl ? plot::CsvForm::International : plot::CsvForm::Spanish;
+}
+
+std::string_view caption(LaunchCommand command) {
+    return command == LaunchCommand::Open ? "Abrir lanzamiento…" : "Guardar lanzamiento…";
+}
+
+char commandLetter(LaunchCommand command) {
+    return command == LaunchCommand::Open ? 'L' : 'X';
+}
+
+const FileQuestion& fileQuestion(LaunchCommand command) {
+    static constexpr FileKind kinds[] = {FileKind::Launch};
+    static const FileQuestion open{"Abrir lanzamiento", kinds, "lanzamiento.balistra"};
+    static const FileQuestion save{"Guardar lanzamiento", kinds, "lanzamiento.balistra"};
+    return command == LaunchCommand::Open ? open : save;
 }
 
 bool isPngName(std::string_view name) {

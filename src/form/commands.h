@@ -52,7 +52,7 @@ std::optional<PlotCommand> plotCommandNamed(std::string_view name);
 // The kinds of file the save commands offer, one filter of the file dialog each: the
 // data in its Spanish form (";" and the decimal comma) and in its international one
 // ("," and the decimal point), and the plot's pictures.
-enum class FileKind { Csv, CsvIntl, Png, Png2x, Svg };
+enum class FileKind { Csv, CsvIntl, Png, Png2x, Svg, Launch };
 
 struct FileType {
     std::string_view description;  // the filter's name: "Imagen PNG"
@@ -73,6 +73,19 @@ struct FileQuestion {
 };
 // The question of "Guardar datos…" and "Guardar gráfica…"; nullptr for a copy.
 const FileQuestion* fileQuestion(PlotCommand command);
+
+// The commands of a launch as a file (input/launch.h), the window's own: they need
+// nothing calculated, and a platform that keeps the launch elsewhere (a page's
+// address) need not offer them.
+enum class LaunchCommand { Open, Save };
+inline constexpr LaunchCommand kLaunchCommands[] = {LaunchCommand::Open, LaunchCommand::Save};
+// "Abrir lanzamiento…", "Guardar lanzamiento…".
+std::string_view caption(LaunchCommand command);
+// The letter of the command's key, with Ctrl+Shift: L, X (no browser keeps these).
+char commandLetter(LaunchCommand command);
+// What its file dialog asks: the title, the one kind (a launch file) and the name
+// suggested at first.
+const FileQuestion& fileQuestion(LaunchCommand command);
 
 // Whether a plot file of this name is a PNG picture (it ends in ".png" or ".PNG");
 // any other is an SVG drawing.

@@ -8,7 +8,9 @@
 #include "calc/calculate.h"
 #include "calc/summary.h"
 #include "controls/build_info.h"
+#include "input/launch.h"
 #include "io/atomic_file.h"
+#include "io/read_file.h"
 #include "plot/export.h"
 #include "plot/plot.h"
 
@@ -400,6 +402,9 @@ KeyResult Form1::key(const Chord& chord) {
         case KeyUse::Kind::Command:
             result.left = KeyLeft::Command;
             break;
+        case KeyUse::Kind::Launch:
+            result.left = KeyLeft::Launch;
+            break;
         case KeyUse::Kind::Edit:
             if (focus_ == &c.Dibu && !chord.ctrl && !chord.alt && plotKey(chord.key))
                 moveCursor(*plotKey(chord.key));
@@ -479,6 +484,7 @@ void Form1::Form_MouseMove() {
 }
 
 void Form1::Cmdcalcular_Click() {
+    ++calculations_;
     pending_ = {};
     lastTrace_.reset();
     dropCursor();
@@ -589,7 +595,7 @@ void Form1::saveFile(const std::string& path, Fill&& fill) {
             file.cancel();  // the user stopped it: no file, no message
         }
     }
-    if (!file.ok()) saveFailed(path, file.error(), file.damaged());
+    if (!file.ok()) saveFailed(path, file.error());
 }
 
 void Form1::saveFailed(std::string_view name, io::WriteError reason, bool damaged) {
@@ -645,6 +651,55 @@ bool Form1::writeData(plot::CsvForm form, const plot::ByteSink& sink,
 
 std::string Form1::plotSvg() const {
     return hasPlot() ? plot::plotSvg(c, dibu, *lastTrace_) : std::string();
+}
+
+// --- A launch as text ----------------------------------------------------------------
+
+std::string Form1::launchText() const {
+    return input::writeLaunch(c);
+}
+
+bool Form1::openLaunch(std::string_view text, std::string_view fileName) {
+    if (busy()) return false;
+    input::Launch launch;
+    try {
+        launch = input::readLaunch(text);
+    } catch (const report::Failure& failure) {
+        refusedLaunch(fileName, failure.detail());
+        return false;
+    }
+    {
+        Running running(depth_);
+        input::applyLaunch(c, launch);
+    }
+    raise(c.cmdcalcular, Event::Click);
+    return true;
+}
+
+bool Form1::openLaunchFile(const std::string& path) {
+    if (busy()) return false;
+    // One byte beyond the largest launch, so that a longer file is told as such.
+    const io::ReadResult file = io::readFile(path, input::kMaxLaunchSize + 1);
+    if (file.error != io::ReadError::None) {
+        refusedLaunch(path, io::reasonText(file.error));
+        return false;
+    }
+    return openLaunch(file.bytes, path);
+}
+
+void Form1::refusedLaunch(std::string_view fileName, std::string_view reason) {
+    ++messages_;
+    const std::string what = fileName.empty()
+                                 ? std::string("No se pudo abrir el lanzamiento.")
+                                 : "No se pudo abrir el archivo «" + std::string(fileName) + "».";
+    services_.showMessage(report::kMessageTitle, what + "\r\nMotivo: " + std::string(reason) + ".");
+}
+
+void Form1::saveLaunch(const std::string& path) {
+    if (busy()) return;
+    Running running(depth_);
+    const std::string bytes = launchText() + "\n";
+    saveFile(path, [&](io::AtomicFile& file) { return file.write(bytes); });
 }
 
 void Form1::ErroreS() {

@@ -83,6 +83,8 @@ enum class KeyLeft : std::uint8_t {
                 // it in the menu does (it asks for files and draws pictures)
     Zoom,       // the window's scale, a step as `KeyUse::code` says: the binding draws the
                 // window larger or smaller; the form is the same at every scale
+    Launch,     // a launch file's command `KeyUse::code`: the binding asks for the file
+                // and opens or saves it (openLaunchFile, saveLaunch)
 };
 struct KeyResult {
     KeyLeft left = KeyLeft::Nothing;
@@ -244,9 +246,28 @@ class Form1 : private input::KeyServices {
     // Tells the user, in the failure message box, that the file `name` could not be
     // saved and why; nothing for a save the user cancelled. Every failed save is told
     // here: the form's own, and one a binding wrote itself (a browser's file picker).
-    // With `damaged` (a file written in place), the message says that the file may be
+    // With `damaged` (bytes had already reached the file itself), the message says that it may be
     // incomplete; then a cancel is told too.
     void saveFailed(std::string_view name, io::WriteError reason, bool damaged = false);
+
+    // --- A launch as text: a link, a file, a command line (input/launch.h) -----------
+    // The launch text of what the window holds now.
+    std::string launchText() const;
+    // Fills the window with the launch of `text` and calculates, as Calcular does
+    // (the focus stays where it is). A text that is no launch changes nothing: the
+    // failure message names its first wrong item (and the file `fileName` it came
+    // from, when one is named), and the result is false.
+    bool openLaunch(std::string_view text, std::string_view fileName = {});
+    // The same with the launch file at `path` ("Abrir lanzamiento…"); a message about
+    // it names the file.
+    bool openLaunchFile(const std::string& path);
+    // "Guardar lanzamiento…": the launch text and a line end into `path`, whole or
+    // not at all.
+    void saveLaunch(const std::string& path);
+
+    // How many times Calcular has run (a binding that keeps the launch of the last
+    // calculation, as a page's address does, looks for a new one).
+    int calculations() const { return calculations_; }
 
     // Whether a handler is running (no user action may enter then).
     bool busy() const { return depth_ > 0; }
@@ -298,6 +319,8 @@ class Form1 : private input::KeyServices {
     // Writes a file whole or not at all; tells the user when it could not be saved.
     template <class Fill>
     void saveFile(const std::string& path, Fill&& fill);
+    // Tells that a launch (from the file `fileName`, when one is named) was not opened.
+    void refusedLaunch(std::string_view fileName, std::string_view reason);
     // The trajectory's CSV of the drawn plot, a piece at a time.
     bool writeData(plot::CsvForm form, const plot::ByteSink& sink, const plot::Progress& progress);
 
@@ -307,6 +330,7 @@ class Form1 : private input::KeyServices {
     std::deque<std::int16_t> posted_;
     int depth_ = 0;
     int messages_ = 0;
+    int calculations_ = 0;
     std::optional<plot::TraceRecord> lastTrace_;  // what the last calculation drew
     PlotCursor cursor_;
     std::string announcement_;

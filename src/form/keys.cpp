@@ -52,6 +52,9 @@ KeyUse keyUse(const Chord& chord) {
             for (const PlotCommand command : kPlotCommands)
                 if (upper(ch) == static_cast<char32_t>(commandLetter(command)))
                     return {Use::Command, static_cast<int>(command)};
+            for (const LaunchCommand command : kLaunchCommands)
+                if (upper(ch) == static_cast<char32_t>(commandLetter(command)))
+                    return {Use::Launch, static_cast<int>(command)};
         }
         // The control characters of the keyboard.
         if (isLetter(ch))
@@ -150,6 +153,7 @@ std::span<const Chord> sampleChords() {
         {NamedKey::Enter, 0, false, true},
         {NamedKey::Left, 0, false, true},
         {NamedKey::None, 'R', true, true},
+        {NamedKey::None, 'L', true, true},
         {NamedKey::None, 'c', false, false, true},
         {NamedKey::None, 'b', false, false, true},
         {NamedKey::None, 'd', false, false, true},

@@ -55,6 +55,7 @@ struct KeyUse {
         Character,  // a key press: `code` is its key code
         Paste,      // the clipboard into the focused box, with no key press
         Command,    // the plot menu's command: `code` is the PlotCommand
+        Launch,     // a launch file's command: `code` is the LaunchCommand
         Edit,       // no character: a box edits by itself; `code` is an arrow's
                     // direction (-1 left/up, +1 right/down, else 0)
         Menu,       // the focused control's menu (the plot's, a box's)
@@ -78,7 +79,8 @@ struct KeyUse {
 //  - Alt alone with a character below 128: that access key; Alt+Tab and any other
 //    Alt chord stay the platform's.
 //  - Tab and Shift+Tab move the focus.
-//  - Ctrl+Shift with a command's letter (commandLetter) runs that command.
+//  - Ctrl+Shift with a command's letter (commandLetter) runs that command, a plot
+//    menu's or a launch file's.
 //  - Ctrl with a letter is its control code (Ctrl+A 1 .. Ctrl+Z 26); Ctrl with the
 //    brackets and the backslash is 27, 28 and 29, Ctrl+Enter 10 and Ctrl+Backspace 127, as a
 //    keyboard types them; Ctrl with another named key is the box's editing (Ctrl+Left

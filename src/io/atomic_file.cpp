@@ -15,13 +15,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
+#include <random>
 #include <utility>
+#include <vector>
 
 #if defined(__linux__) && defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
 #define BALISTRA_UNNAMED_FILES 1
 #else
 #define BALISTRA_UNNAMED_FILES 0
+#endif
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/xattr.h>
+#define BALISTRA_XATTRS 1
+#else
+#define BALISTRA_XATTRS 0
 #endif
 
 namespace io {
@@ -49,6 +56,8 @@ WriteError errorOf(int systemError) {
             return WriteError::ReadOnly;
         case ENAMETOOLONG:
             return WriteError::NameTooLong;
+        case ELOOP:
+            return WriteError::LinkLoop;
         default:
             return WriteError::Other;
     }
@@ -82,48 +91,52 @@ int systemLink(int fd, const char* to) {
 #endif
 }
 
-// This machine's part of a temporary name, so that a folder shared between machines
-// never has another machine's file taken for a stale one of this one: eight hex digits
-// of the host's name.
-const std::string& hostTag() {
-    static const std::string tag = [] {
-        char name[256] = {};
-        ::gethostname(name, sizeof name - 1);
-        std::uint32_t h = 2166136261u;
-        for (const char* p = name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-        char out[9];
-        std::snprintf(out, sizeof out, "%08x", static_cast<unsigned>(h));
-        return std::string(out);
-    }();
-    return tag;
-}
+constexpr std::string_view kTemporaryPrefix = ".balistra-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kTemporaryDigits = 16;
 
-std::string temporaryPrefix() {
-    return ".balistra-" + hostTag() + "-";
-}
-
-// Removes the named temporary files that processes of this machine which no longer
-// run left in `folder` (killed before they could). Another process's file, or one of
-// a process that still runs, stays.
-void removeStale(const std::string& folder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    const std::string prefix = temporaryPrefix();
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
-        std::string_view rest = name.substr(prefix.size());
-        long pid = 0;
-        std::size_t digits = 0;
-        while (digits < rest.size() && digits < 10 && rest[digits] >= '0' && rest[digits] <= '9')
-            pid = pid * 10 + (rest[digits++] - '0');
-        if (digits == 0 || digits >= rest.size() || rest[digits] != '-') continue;
-        if (pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+#if BALISTRA_XATTRS
+// The extended attributes of a file, by its descriptor where there is one, else by
+// its name: each name and its value. Empty where the file system keeps none.
+std::vector<std::pair<std::string, std::string>> attributesOf(int fd, const char* path) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string names;
+    for (int attempt = 0; attempt < 4; ++attempt) {  // the list may grow meanwhile
+        ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::listxattr(path, nullptr, 0);
+        if (size <= 0) return out;
+        names.resize(static_cast<std::size_t>(size));
+        size = fd >= 0 ? ::flistxattr(fd, names.data(), names.size())
+                       : ::listxattr(path, names.data(), names.size());
+        if (size >= 0) {
+            names.resize(static_cast<std::size_t>(size));
+            break;
+        }
+        if (errno != ERANGE) return out;
+        names.clear();
     }
-    ::closedir(dir);
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name(names.c_str() + at);
+        at += name.size() + 1;
+        if (name.empty()) continue;
+        std::string value;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            ssize_t size = fd >= 0 ? ::fgetxattr(fd, name.c_str(), nullptr, 0)
+                                   : ::getxattr(path, name.c_str(), nullptr, 0);
+            if (size < 0) break;
+            value.resize(static_cast<std::size_t>(size));
+            size = fd >= 0 ? ::fgetxattr(fd, name.c_str(), value.data(), value.size())
+                           : ::getxattr(path, name.c_str(), value.data(), value.size());
+            if (size >= 0) {
+                value.resize(static_cast<std::size_t>(size));
+                out.emplace_back(name, std::move(value));
+                break;
+            }
+            if (errno != ERANGE) break;
+        }
+    }
+    return out;
 }
+#endif
 
 // The named temporary file that SIGTERM or SIGINT removes before the process ends. A
 // signal handler can reach nothing but static storage, so this is the one state the
@@ -185,8 +198,23 @@ const FileOps& systemFileOps() {
     return ops;
 }
 
-std::string temporaryName(long pid, int n) {
-    return temporaryPrefix() + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
+std::string temporaryName() {
+    // From the system's source of randomness: no clock or process number, which two
+    // instances in two PID namespaces may share.
+    std::random_device source;
+    const std::uint64_t bits = (std::uint64_t{source()} << 32) ^ source();
+    char digits[kTemporaryDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(bits));
+    return std::string(kTemporaryPrefix) + digits + std::string(kTemporarySuffix);
+}
+
+bool isTemporaryName(std::string_view name) {
+    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
+    name.remove_prefix(kTemporaryPrefix.size());
+    name.remove_suffix(kTemporarySuffix.size());
+    return name.size() == kTemporaryDigits && std::all_of(name.begin(), name.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 std::string reasonText(WriteError error, bool damaged) {
@@ -225,6 +253,20 @@ std::string reasonText(WriteError error, bool damaged) {
             break;
         case WriteError::NameTooLong:
             text = "el nombre es demasiado largo para el sistema de archivos";
+            break;
+        case WriteError::NoNewFile:
+            text =
+                "la carpeta no permite crear archivos nuevos, y escribir encima del archivo "
+                "lo dejaría a medias si el programa se interrumpiera; guárdelo en una carpeta "
+                "donde pueda crear archivos, como su carpeta personal";
+            break;
+        case WriteError::StickyFolder:
+            text =
+                "el archivo es de otro usuario, y en esa carpeta compartida solo su dueño "
+                "puede reemplazarlo; guárdelo con otro nombre o en otra carpeta";
+            break;
+        case WriteError::LinkLoop:
+            text = "es un enlace que forma un ciclo de enlaces y no lleva a ningún archivo";
             break;
     }
     if (damaged) text += "; el archivo puede haber quedado incompleto";
@@ -273,7 +315,15 @@ void AtomicFile::open() {
         fail(errno);
         return;
     }
-    removeStale(folder_);
+    if (targetExists_) {
+        // A sticky folder's file of another user: the new one could be made, but never
+        // put in its place. Said before any byte is written.
+        const WriteError refusal = whyNotReplaceable(st);
+        if (refusal == WriteError::StickyFolder) {
+            error_ = refusal;
+            return;
+        }
+    }
 
     int openError = 0;
 #if BALISTRA_UNNAMED_FILES
@@ -296,7 +346,7 @@ void AtomicFile::open() {
 #endif
     if (fallBack) {
         for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            temporary_ = folder_ + "/" + temporaryName(::getpid(), attempt);
+            temporary_ = folder_ + "/" + temporaryName();
             fd_ = ops_.open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             openError = errno;
             if (fd_ < 0 && openError != EEXIST) break;
@@ -308,34 +358,57 @@ void AtomicFile::open() {
         }
     }
     if (fd_ < 0) {
-        // No new file may be made there, but the file itself may be writable.
-        if ((openError == EACCES || openError == EPERM) && targetExists_ && openInPlace()) return;
+        // No new file may be made there, though the file itself may be writable: it is
+        // not written over in place, which a kill would leave half-written.
+        if ((openError == EACCES || openError == EPERM) && targetExists_) {
+            error_ = whyNotReplaceable(st);
+            if (error_ != WriteError::None) return;
+        }
         fail(openError);
         return;
     }
-    if (targetExists_) {
-        // The new file takes the old one's owner and group where the process may set
-        // them (else the group alone, which a member may), then its permissions.
-        struct stat mine {};
-        if (::fstat(fd_, &mine) == 0 && (mine.st_uid != st.st_uid || mine.st_gid != st.st_gid)) {
-            if (ops_.fchown(fd_, st.st_uid, st.st_gid) != 0 && mine.st_gid != st.st_gid)
-                ops_.fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
-        }
-        ::fchmod(fd_, st.st_mode & 07777);
-    }
+    if (targetExists_) carryOver(st);
 }
 
-bool AtomicFile::openInPlace() {
-    const int fd = ops_.open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ops_.close(fd);
-        return false;
+WriteError AtomicFile::whyNotReplaceable(const struct stat& target) const {
+    struct stat folder {};
+    const uid_t me = ::geteuid();
+    if (me != 0 && ::stat(folder_.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+        target.st_uid != me && folder.st_uid != me)
+        return WriteError::StickyFolder;
+    if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) == 0) return WriteError::NoNewFile;
+    return WriteError::None;
+}
+
+void AtomicFile::carryOver(const struct stat& target) {
+    // The owner and group where the process may set them (else the group alone, which
+    // a member may). First: a change of owner clears the set-group-ID bit.
+    struct stat mine {};
+    if (::fstat(fd_, &mine) == 0 &&
+        (mine.st_uid != target.st_uid || mine.st_gid != target.st_gid)) {
+        if (ops_.fchown(fd_, target.st_uid, target.st_gid) != 0 && mine.st_gid != target.st_gid)
+            ops_.fchown(fd_, static_cast<uid_t>(-1), target.st_gid);
     }
-    fd_ = fd;
-    inPlace_ = true;
-    return true;
+#if BALISTRA_XATTRS
+    // Every extended attribute the old file has, its access control list
+    // (system.posix_acl_access) among them; one the system refuses to set (a file
+    // system without them, a namespace only root may write) is left out, and the save
+    // goes on. An access list the new file took from the folder's default list, where
+    // the old file had none, goes: the file carries what it carried.
+    const int old = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const auto attributes = attributesOf(old, target_.c_str());
+    if (old >= 0) ::close(old);
+    constexpr const char* kAccessList = "system.posix_acl_access";
+    bool hadList = false;
+    for (const auto& [name, value] : attributes) {
+        hadList = hadList || name == kAccessList;
+        ::fsetxattr(fd_, name.c_str(), value.data(), value.size(), 0);
+    }
+    if (!hadList) ::fremovexattr(fd_, kAccessList);
+#endif
+    // The mode last, set-group-ID included: with an access list, its group bits are the
+    // list's mask, which stays as narrow as it was.
+    ::fchmod(fd_, target.st_mode & 07777);
 }
 
 AtomicFile::~AtomicFile() {
@@ -368,7 +441,6 @@ bool AtomicFile::writeOut(std::string_view bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        if (inPlace_) damaged_ = true;  // the old bytes are being overwritten
         const ssize_t n = ops_.write(fd_, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -381,7 +453,6 @@ bool AtomicFile::writeOut(std::string_view bytes) {
         }
         data += n;
         left -= static_cast<std::size_t>(n);
-        written_ += static_cast<std::size_t>(n);
     }
     return true;
 }
@@ -406,20 +477,6 @@ bool AtomicFile::write(std::string_view bytes) {
 }
 
 bool AtomicFile::putInPlace() {
-    if (inPlace_) {
-        // The file was written over from its start: cut what is left of the old one.
-        if (::ftruncate(fd_, static_cast<off_t>(written_)) != 0 || ops_.fsync(fd_) != 0) {
-            fail(errno);
-            return false;
-        }
-        const int fd = std::exchange(fd_, -1);
-        if (ops_.close(fd) != 0) {
-            fail(errno);
-            return false;
-        }
-        damaged_ = false;
-        return true;
-    }
     if (ops_.fsync(fd_) != 0) {
         fail(errno);
         return false;
@@ -428,7 +485,7 @@ bool AtomicFile::putInPlace() {
         // The complete file gets a short name of its own in the folder, then takes the
         // target's place as the named one would.
         for (int attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
-            const std::string name = folder_ + "/" + temporaryName(::getpid(), attempt);
+            const std::string name = folder_ + "/" + temporaryName();
             if (ops_.link(fd_, name.c_str()) == 0) {
                 temporary_ = name;
                 registerPending(this, temporary_);
@@ -454,7 +511,12 @@ bool AtomicFile::putInPlace() {
         return false;
     }
     if (ops_.rename(temporary_.c_str(), target_.c_str()) != 0) {
-        fail(errno);
+        const int renameError = errno;
+        // A file that became another user's in a sticky folder meanwhile says so.
+        if ((renameError == EPERM || renameError == EACCES) && ::stat(target_.c_str(), &st) == 0 &&
+            whyNotReplaceable(st) == WriteError::StickyFolder)
+            error_ = WriteError::StickyFolder;
+        fail(renameError);
         return false;
     }
     unregisterPending(this);

@@ -2,18 +2,23 @@
 // the target's own folder (O_TMPFILE), which is given a name and put over the target
 // in one step only once it is complete and on the disk; a kill at any moment before
 // leaves nothing behind. Where the file system has no unnamed files, a named
-// temporary file with a short name of its own (".balistra-HOST-PID-N.tmp") stands in;
-// SIGTERM and SIGINT remove it before the process ends, and a save into a folder
-// removes those that processes of this machine which no longer run left there.
+// temporary file with a short random name of its own (".balistra-XXXXXXXXXXXXXXXX.tmp")
+// stands in; SIGTERM and SIGINT remove it before the process ends. The writer never
+// removes a file it did not make: not another instance's temporary file (which may be
+// alive in another PID namespace), not a user's file whatever its name.
 //
 // Only a regular file is replaced (a link to one: the file it leads to, the link
 // stays); a device, a pipe, a folder or any other object is refused and left alone.
-// A replaced file keeps its permissions, and its owner and group where the process
-// may set them. A writable file in a folder where no new file may be created is
-// written in place, as editors do: a failure there may leave it incomplete, and says
-// so.
+// A replaced file keeps its permissions (set-group-ID included), its owner and group
+// where the process may set them, its access control list and its other extended
+// attributes, where the file system keeps them. A hard link to the old file keeps the
+// old bytes, as with any editor that saves by replacing. Where no new file may be made
+// in the folder, or the folder is sticky and the file another user's, the save is
+// refused with its own reason: writing over the file in place would leave it
+// half-written under a kill.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <cstddef>
 #include <string>
@@ -33,6 +38,9 @@ enum class WriteError {
     Cancelled,     // the user stopped the writing
     NotRegular,    // the target is a device, a pipe or another object that is no file
     NameTooLong,   // the name is longer than the file system allows
+    NoNewFile,     // the folder takes no new file (the file itself may be writable)
+    StickyFolder,  // a sticky folder, and the file is another user's
+    LinkLoop,      // the target is a loop of symbolic links
 };
 
 // The reason, in Spanish, for a message to the user ("el disco está lleno"). With
@@ -52,9 +60,12 @@ struct FileOps {
 };
 const FileOps& systemFileOps();
 
-// The name of a named temporary file of process `pid` in a folder (attempt `n`): short
-// whatever the target's name, so that every name the folder accepts can be saved.
-std::string temporaryName(long pid, int n);
+// A fresh name for a named temporary file in a folder: short whatever the target's
+// name, so that every name the folder accepts can be saved, and random, so that two
+// instances (in two PID namespaces too) never pick the same one.
+std::string temporaryName();
+// Whether a name has the form of temporaryName()'s.
+bool isTemporaryName(std::string_view name);
 
 class AtomicFile {
   public:
@@ -68,22 +79,23 @@ class AtomicFile {
     // Appends bytes (buffered); false once anything has failed.
     bool write(std::string_view bytes);
     // Writes what is buffered, puts the file on the disk and puts it in the target's
-    // place; false on failure, with the target untouched (unless written in place).
+    // place; false on failure, with the target untouched.
     bool commit();
-    // Gives up: the target stays as it was (unless written in place, and bytes had
-    // already reached it).
+    // Gives up: the target stays as it was.
     void cancel();
 
     bool ok() const { return error_ == WriteError::None; }
     WriteError error() const { return error_; }
-    // Whether a failure may have left the target incomplete (only when written in place).
-    bool damaged() const { return damaged_; }
-    bool inPlace() const { return inPlace_; }
     const std::string& target() const { return target_; }
 
   private:
     void open();
-    bool openInPlace();
+    // Why no new file may be made where the old one is writable: NoNewFile, or
+    // StickyFolder for another user's file in a sticky folder; else None.
+    WriteError whyNotReplaceable(const struct stat& target) const;
+    // What the old file carries, onto the new one (fd_): owner, group, extended
+    // attributes (its access control list among them), then the mode.
+    void carryOver(const struct stat& target);
     bool flush();
     bool writeOut(std::string_view bytes);  // straight to the file
     void fail(int systemError);
@@ -96,10 +108,7 @@ class AtomicFile {
     std::string temporary_;  // the named temporary file; empty when there is none
     int fd_ = -1;
     bool unnamed_ = false;  // fd_ is an O_TMPFILE file without a name yet
-    bool inPlace_ = false;  // fd_ is the target itself
     bool targetExists_ = false;
-    bool damaged_ = false;
-    std::size_t written_ = 0;  // bytes that reached fd_
     std::string buffer_;
     WriteError error_ = WriteError::None;
 };

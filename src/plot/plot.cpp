@@ -1,5 +1,6 @@
 #include "plot/plot.h"
 
+#include <cassert>
 #include <cstddef>
 #include <string>
 
@@ -60,6 +61,8 @@ void setUpPlot(window::Controls& c, window::EstadoCalculo& e, Surface& dibu) {
 
 TraceRecord drawTrace(const window::Controls& c, const window::EstadoCalculo& e, Surface& dibu,
                       const TraceBudget& budget) {
+    // The set-up has counted the steps of this flight.
+    assert(e.pasos.number());
     const double pasos = e.pasos.num();
     // With pasos < 0 the loop ends before its first point: nothing is read.
     if (!(pasos >= 0)) return {};

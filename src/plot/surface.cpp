@@ -1,6 +1,7 @@
 #include "plot/surface.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -29,9 +30,12 @@ float extent(double value) {
 // stays below size; a c of the other sign gives a negative product (no product of
 // these magnitudes underflows to 0); NaN fails both tests.
 double pixelsPerUnit(float extent, int size) {
+    // extent() lets no 0, infinity or NaN through: the loop below ends.
+    assert(extent != 0.0f && std::isfinite(extent));
     const double e = extent;
     double factor = size / e;
     while (e * factor < size) factor = std::nextafter(factor, e > 0 ? HUGE_VAL : -HUGE_VAL);
+    assert(std::isfinite(factor) && (factor > 0) == (e > 0));
     return factor;
 }
 
@@ -97,6 +101,7 @@ void Surface::Cls() {
 inline std::ptrdiff_t Surface::pixelOf(float x, float y) const {
     const double cx = x * columnsPerUnit_, cy = y * rowsPerUnit_;
     if (!(cx >= 0.0 && cx < kImageWidth && cy >= 0.0 && cy < kImageHeight)) return -1;
+    assert(scaleWidth_ != 0.0f && scaleHeight_ != 0.0f);
     return static_cast<std::ptrdiff_t>(static_cast<int>(cy)) * kImageWidth + static_cast<int>(cx);
 }
 
@@ -125,6 +130,9 @@ void Surface::PSet(float x, float y, std::int32_t color) {
 }
 
 void Surface::putDevice(double cx, double cy, int drawWidth, std::uint32_t value) {
+    // Only a point inside by the pixel rule reaches the device raster.
+    assert(cx >= 0.0 && cx < kImageWidth && cy >= 0.0 && cy < kImageHeight);
+    assert(deviceWidth_ > 0 && deviceHeight_ > 0);
     const int column = std::min(static_cast<int>(cx * deviceRatio_), deviceWidth_ - 1);
     const int row = std::min(static_cast<int>(cy * deviceRatio_), deviceHeight_ - 1);
     const int width = std::max(1, static_cast<int>(std::lround(drawWidth * deviceRatio_)));

@@ -186,6 +186,8 @@ void Batch::emit(const TraceFactors& f, TraceSink& sink) {
 }
 
 void traceAll(const TraceFactors& f, double last, TraceSink& sink) {
+    // The steps are counted in 32 bits: a full trace is never longer than that.
+    assert(last >= 0 && last + 1 <= kMaxExactPoints);
     Batch batch;
     const auto count = static_cast<std::int32_t>(last) + 1;
     for (std::int32_t first = 0; first < count; first += static_cast<std::int32_t>(kBatch)) {

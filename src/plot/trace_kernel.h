@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -34,11 +35,17 @@ inline constexpr std::size_t kBatch = 512;
 class Batch {
   public:
     bool full() const { return count == kBatch; }
-    void add(double value) { n[count++] = value; }
+    void add(double value) {
+        assert(count < kBatch && (count == 0 || n[count - 1] < value));
+        n[count++] = value;
+    }
     // Appends steps from `walk` (see trace_subset.cpp) into the room left.
     double* room() { return n.data() + count; }
     std::size_t roomLeft() const { return kBatch - count; }
-    void grow(std::size_t added) { count += added; }
+    void grow(std::size_t added) {
+        assert(added <= roomLeft());
+        count += added;
+    }
 
     // Draws the gathered points up to the first failing one, then raises its
     // failure; empties the batch.

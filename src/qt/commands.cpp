@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -41,10 +42,12 @@ QString ending(FileKind kind) {
     return qs(fileType(kind).ending);
 }
 
-// A save command's question, as the form's table has it.
-FileQuestion question(Command command) {
-    const window::FileQuestion& q = *fileQuestion(command);
+// A command's question, as the form's table has it.
+FileQuestion question(const window::FileQuestion& q) {
     return {qs(q.title), {q.kinds.begin(), q.kinds.end()}, qs(q.suggestedName)};
+}
+FileQuestion question(Command command) {
+    return question(*fileQuestion(command));
 }
 
 }  // namespace
@@ -88,10 +91,53 @@ void MainWindow::buildCommands() {
         connect(action, &QAction::triggered, this, [this, command] { run(command); });
         commands_[static_cast<std::size_t>(command)] = action;
     }
+    for (const LaunchCommand command : kLaunchCommands) {
+        auto* action = new QAction(qs(caption(command)), this);
+        action->setShortcut(QKeySequence(commandKey(command)));
+        connect(action, &QAction::triggered, this, [this, command] { run(command); });
+        launchCommands_[static_cast<std::size_t>(command)] = action;
+    }
 }
 
 QAction* MainWindow::action(Command command) const {
     return commands_[static_cast<std::size_t>(command)];
+}
+
+QAction* MainWindow::action(LaunchCommand command) const {
+    return launchCommands_[static_cast<std::size_t>(command)];
+}
+
+void MainWindow::run(LaunchCommand command) {
+    if (form_.busy()) return;
+    FileQuestion asked = question(fileQuestion(command));
+    asked.opening = command == LaunchCommand::Open;
+    // The launch file opened or saved last is the one the dialog offers.
+    if (!launchFile_.isEmpty()) {
+        asked.suggestedName = QFileInfo(launchFile_).fileName();
+        lastFolder_ = QFileInfo(launchFile_).absolutePath();
+    }
+    const std::optional<FileAnswer> answer = askFileName(asked);
+    if (!answer) return;
+    launchFile_ = answer->path;
+    const std::string path = QFile::encodeName(answer->path).toStdString();
+    if (command == LaunchCommand::Open)
+        act([&] { form_.openLaunchFile(path); });
+    else
+        act([&] { form_.saveLaunch(path); });
+}
+
+void MainWindow::openLaunchFile(const QString& path) {
+    launchFile_ = QFileInfo(path).absoluteFilePath();
+    act([&] { form_.openLaunchFile(QFile::encodeName(path).toStdString()); });
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // Only the bare background gets here: every control's menu is its own.
+    QMenu menu(this);
+    for (const LaunchCommand command : kLaunchCommands) menu.addAction(action(command));
+    menu.exec(event->globalPos());
+    if (isVisible()) activateWindow();
+    event->accept();
 }
 
 bool MainWindow::offered(Command command) const {
@@ -165,6 +211,15 @@ std::optional<FileAnswer> MainWindow::fileDialog(const FileQuestion& question) {
     if (lastFolder_.isEmpty())
         lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString chosen = filters.value(0);
+    if (question.opening) {
+        filters << QStringLiteral("Todos los archivos (*)");
+        const QString path = QFileDialog::getOpenFileName(
+            this, question.title, QDir(lastFolder_).filePath(question.suggestedName),
+            filters.join(QStringLiteral(";;")), &chosen);
+        if (path.isEmpty()) return std::nullopt;
+        lastFolder_ = QFileInfo(path).absolutePath();
+        return FileAnswer{path, question.kinds.front()};
+    }
     QString path = QFileDialog::getSaveFileName(this, question.title,
                                                 QDir(lastFolder_).filePath(question.suggestedName),
                                                 filters.join(QStringLiteral(";;")), &chosen);

@@ -63,9 +63,19 @@ NamedKey namedKey(int key) {
 
 }  // namespace
 
-QKeyCombination commandKey(Command command) {
-    const auto key = static_cast<Qt::Key>(Qt::Key_A + (commandLetter(command) - 'A'));
+namespace {
+QKeyCombination ctrlShift(char letter) {
+    const auto key = static_cast<Qt::Key>(Qt::Key_A + (letter - 'A'));
     return Qt::ControlModifier | Qt::ShiftModifier | key;
+}
+}  // namespace
+
+QKeyCombination commandKey(Command command) {
+    return ctrlShift(commandLetter(command));
+}
+
+QKeyCombination commandKey(LaunchCommand command) {
+    return ctrlShift(commandLetter(command));
 }
 
 Chord chordOf(const QKeyEvent& event) {

@@ -18,6 +18,7 @@ inline constexpr const auto& kCommands = kPlotCommands;
 
 // A command's key: Ctrl+Shift with its letter (commandLetter).
 QKeyCombination commandKey(Command command);
+QKeyCombination commandKey(LaunchCommand command);
 
 // The chord of a key press. Qt gives Ctrl with a letter as its control character
 // (Ctrl+A as 1): the chord has the key's own character then.

@@ -77,6 +77,7 @@
 
 class QAction;
 class QImage;
+class QContextMenuEvent;
 class QKeyEvent;
 class QLineEdit;
 class QProgressDialog;
@@ -108,6 +109,7 @@ struct FileQuestion {
     QString title;
     std::vector<FileKind> kinds;
     QString suggestedName;
+    bool opening = false;  // a file to open, not one to save
 };
 // The name chosen, with the kind whose filter was chosen; nothing when cancelled.
 struct FileAnswer {
@@ -183,6 +185,15 @@ class MainWindow : public QWidget, public Services {
     QAction* action(Command command) const;
     // Runs a command: the same as choosing it in the menu or pressing its key.
     void run(Command command);
+    // --- A launch as a file (input/launch.h) ---------------------------------------
+    // The action of a launch file's command, as the window's menu shows it.
+    QAction* action(LaunchCommand command) const;
+    // "Abrir lanzamiento…" and "Guardar lanzamiento…": asks for the file, then opens
+    // (and calculates) or saves it.
+    void run(LaunchCommand command);
+    // Opens the launch file `path` and calculates (the program's command line).
+    void openLaunchFile(const QString& path);
+
     // Replaces the file dialog of the save commands (the native one when empty).
     void setAskFileName(AskFileName ask) { askFileName_ = std::move(ask); }
     // How long a file must take to write before its progress dialog shows.
@@ -214,6 +225,8 @@ class MainWindow : public QWidget, public Services {
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // A right click on the window's background: the window's menu (the launch files).
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     struct Entry {
@@ -299,6 +312,8 @@ class MainWindow : public QWidget, public Services {
 
   private:
     QAction* commands_[std::size(kCommands)] = {};
+    QAction* launchCommands_[std::size(kLaunchCommands)] = {};
+    QString launchFile_;  // the launch file opened or saved last
     AskFileName askFileName_;
     QString lastFolder_;  // where the last file was saved
     std::chrono::milliseconds progressDelay_{500};

@@ -330,6 +330,9 @@ bool MainWindow::keyPress(Entry& entry, QKeyEvent& event) {
         case KeyLeft::Zoom:
             zoom(key.use.code);
             return true;
+        case KeyLeft::Launch:
+            run(static_cast<LaunchCommand>(key.use.code));
+            return true;
         case KeyLeft::Nothing:
         case KeyLeft::Platform:
         case KeyLeft::Clipboard:

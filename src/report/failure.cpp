@@ -14,6 +14,8 @@ std::string_view description(FailureKind kind) {
             return "División por cero";
         case FailureKind::TypeMismatch:
             return "No coinciden los tipos";
+        case FailureKind::InvalidFileFormat:
+            return "Formato de archivo no válido";
         case FailureKind::InvalidPropertyValue:
             return "Valor de propiedad no válido";
     }
@@ -21,11 +23,15 @@ std::string_view description(FailureKind kind) {
 }
 
 const char* Failure::what() const noexcept {
-    return description(kind_).data();
+    return detail_.empty() ? description(kind_).data() : detail_.c_str();
 }
 
 void fail(FailureKind kind) {
     throw Failure(kind);
+}
+
+void fail(FailureKind kind, std::string detail) {
+    throw Failure(kind, std::move(detail));
 }
 
 std::string messageText(const PendingFailure& failure) {

@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace report {
 
@@ -19,6 +20,7 @@ enum class FailureKind : int {
     Overflow = 6,
     DivisionByZero = 11,
     TypeMismatch = 13,
+    InvalidFileFormat = 321,  // a launch text (a file, a link) that is not one
     InvalidPropertyValue = 380,
 };
 
@@ -28,14 +30,20 @@ std::string_view description(FailureKind kind);
 class Failure : public std::exception {
   public:
     explicit Failure(FailureKind kind) : kind_(kind) {}
+    // A failure that says what exactly was wrong, in a Spanish phrase that a message
+    // can end with ("el valor de «v» no es un número").
+    Failure(FailureKind kind, std::string detail) : kind_(kind), detail_(std::move(detail)) {}
     FailureKind kind() const { return kind_; }
+    const std::string& detail() const { return detail_; }
     const char* what() const noexcept override;
 
   private:
     FailureKind kind_;
+    std::string detail_;
 };
 
 [[noreturn]] void fail(FailureKind kind);
+[[noreturn]] void fail(FailureKind kind, std::string detail);
 
 // The failure raised since the current trapped handler began (code 0 when none).
 struct PendingFailure {

@@ -365,7 +365,10 @@ bool Session::platformKeeps(std::string_view browserKey, bool shift, bool ctrl, 
 int Session::key(NamedKey named, char32_t character, bool shift, bool ctrl, bool alt) {
     const Chord chord{named, character, shift, ctrl, alt};
     const KeyUse use = keyUse(chord);
-    if (use.platformMayKeep) return static_cast<int>(KeyLeft::Platform);
+    // The page keeps a launch in its address, not in files: the keys of a launch
+    // file's commands stay the browser's.
+    if (use.platformMayKeep || use.kind == KeyUse::Kind::Launch)
+        return static_cast<int>(KeyLeft::Platform);
     if (form_.busy()) return static_cast<int>(KeyLeft::Nothing);
     const Control* focus = form_.focus();
     if (use.kind == KeyUse::Kind::Character && use.code == 22 && focus &&
@@ -378,6 +381,10 @@ int Session::key(NamedKey named, char32_t character, bool shift, bool ctrl, bool
 
 void Session::giveFocus(std::string_view name) {
     if (Control* c = form_.c.find(name)) act([&] { form_.giveFocus(*c); });
+}
+
+void Session::openLaunch(std::string_view text, std::string_view fileName) {
+    act([&] { form_.openLaunch(text, fileName); });
 }
 
 std::string Session::commandsJson() {
@@ -555,6 +562,10 @@ std::string Session::changes() {
     if (!synced_ || clip != shownClipboard_) {
         shownClipboard_ = clip;
         out.string("clipboard", clip);
+    }
+    if (form_.calculations() != shownCalculations_) {
+        shownCalculations_ = form_.calculations();
+        out.string("launch", form_.launchText());
     }
     shownRevision_ = form_.dibu.revision();
     synced_ = true;

@@ -103,11 +103,15 @@ class Session : private Services {
     void select(std::string_view name, std::size_t start, std::size_t end);
     // The focus moved by an assistive technology.
     void giveFocus(std::string_view name);
+    // A launch the page was given (its address's fragment, a file the system handed
+    // it, named `fileName`): the window takes it whole and calculates, or says why not.
+    void openLaunch(std::string_view text, std::string_view fileName);
 
     // --- Out to the page ---------------------------------------------------------
     // What changed since the last sync (everything at the first), as JSON:
     //   {"caption":..., "focus":NAME, "controls":{NAME:{...}}, "plot":REVISION,
-    //    "beeps":N, "clipboard":..., "messages":[{"title":..., "text":..., "state":{...}}]}
+    //    "beeps":N, "clipboard":..., "launch":..., "messages":[{"title":..., "text":...,
+    //    "state":{...}}]}
     // "reveal": the section of the narrow screen's column that a pointer's click on a
     // command asks to bring into view (arrangement::revealedBy), sent once.
     // A control lists only its changed fields: "text" with "sel" [start, end) (UTF-16),
@@ -115,6 +119,8 @@ class Session : private Services {
     // holds while disabled), "value". A message's "state" is the window's changes
     // up to the moment it was shown, in the same form (after the previous
     // message's); the fields around the messages are what changed after the last.
+    // "launch" is the launch text of the window (input/launch.h), after a calculation:
+    // the page keeps it in its address.
     std::string sync();
     // The plot's drawing at the page's device pixel ratio (see plot::Surface):
     // plotWidth() x plotHeight() pixels 0x00RRGGBB, row by row.
@@ -205,6 +211,7 @@ class Session : private Services {
     bool synced_ = false;
     std::uint64_t shownRevision_ = 0;  // the plot's, at the last look
     int beeps_ = 0, shownBeeps_ = -1;
+    int shownCalculations_ = 0;
     std::string shownClipboard_;
     std::string shownDescription_;
     std::string_view reveal_;  // a section to bring into view, until the next look

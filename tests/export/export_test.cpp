@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -350,7 +351,8 @@ struct Fault {
     io::FileOps ops;
     // What the target is before: "file" (an old file), "folder", "dangling" (a link
     // to nothing), "nofolder" (in a folder that does not exist), "fifo" (a named
-    // pipe), "device" (a link to /dev/null) or "long" (a name of 256 bytes).
+    // pipe), "device" (a link to /dev/null), "loop" (two links that lead to each other)
+    // "nofile" (no file there) or "long" (a name of 256 bytes).
     const char* target;
     io::WriteError error;
     const char* reason;
@@ -378,6 +380,9 @@ TEST_P(Faults, LeaveTheOldFileAndNoTemporaryOne) {
         ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
     } else if (target_kind == "device") {
         fs::create_symlink("/dev/null", target);
+    } else if (target_kind == "loop") {
+        fs::create_symlink(folder.path() / "other", target);
+        fs::create_symlink(target, folder.path() / "other");
     } else if (target_kind == "long") {
         target = folder.path() / (std::string(252, 'd') + ".csv");
     }
@@ -387,7 +392,6 @@ TEST_P(Faults, LeaveTheOldFileAndNoTemporaryOne) {
     file.write(std::string(3 << 20, 'x'));  // more than one buffer
     EXPECT_FALSE(file.commit());
     EXPECT_EQ(file.error(), f.error);
-    EXPECT_FALSE(file.damaged());
     EXPECT_EQ(io::reasonText(file.error()), f.reason);
     EXPECT_EQ(folder.names(), before);
     if (target_kind == "file") {
@@ -399,14 +403,22 @@ TEST_P(Faults, LeaveTheOldFileAndNoTemporaryOne) {
     }
 }
 
+constexpr const char* kNoNewFile =
+    "la carpeta no permite crear archivos nuevos, y escribir encima del archivo lo dejaría a "
+    "medias si el programa se interrumpiera; guárdelo en una carpeta donde pueda crear "
+    "archivos, como su carpeta personal";
 constexpr const char* kNotAFile =
     "ese nombre no es el de un archivo, sino el de un dispositivo u otro objeto especial del "
     "sistema, que no se reemplaza";
 INSTANTIATE_TEST_SUITE_P(
     Table, Faults,
     testing::Values(
-        Fault{"FolderNotWritable", Ops().open(failingOpen).ops, "file", io::WriteError::Permission,
-              "no hay permiso para escribir en esa carpeta o archivo"},
+        Fault{"FolderNotWritable", Ops().open(failingOpen).ops, "file", io::WriteError::NoNewFile,
+              kNoNewFile},
+        Fault{"FolderTakesNoNewFile", Ops().open(openNoNewFile).ops, "file",
+              io::WriteError::NoNewFile, kNoNewFile},
+        Fault{"NoFileAndNoNewFile", Ops().open(openNoNewFile).ops, "nofile",
+              io::WriteError::Permission, "no hay permiso para escribir en esa carpeta o archivo"},
         Fault{"DiskFull", Ops().write(failingWrite).ops, "file", io::WriteError::NoSpace,
               "el disco está lleno"},
         Fault{"DiskFullWithoutUnnamedFiles",
@@ -432,6 +444,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"NamedPipe", io::systemFileOps(), "fifo", io::WriteError::NotRegular, kNotAFile},
         Fault{"LinkToADevice", io::systemFileOps(), "device", io::WriteError::NotRegular,
               kNotAFile},
+        Fault{"LoopOfLinks", io::systemFileOps(), "loop", io::WriteError::LinkLoop,
+              "es un enlace que forma un ciclo de enlaces y no lleva a ningún archivo"},
         Fault{"NameTooLongForTheFileSystem", io::systemFileOps(), "long",
               io::WriteError::NameTooLong,
               "el nombre es demasiado largo para el sistema de archivos"}),
@@ -506,57 +520,154 @@ INSTANTIATE_TEST_SUITE_P(
                     Kill{"KillUnnamed", SIGKILL, true}, Kill{"TermUnnamed", SIGTERM, true}),
     [](const testing::TestParamInfo<Kill>& info) { return std::string(info.param.name); });
 
-// A save removes the temporary files that processes of this machine which no longer
-// run left in the folder (killed with SIGKILL), and nothing else.
-TEST(AtomicFile, RemovesStaleTemporaryFilesOfDeadProcesses) {
+// A save removes no file it did not make: neither one with the name of another
+// instance's temporary file (which may be alive in another PID namespace, or a user's
+// file of that name) nor any other.
+TEST(AtomicFile, LeavesEveryFileItDidNotMake) {
     TempFolder folder;
-    const pid_t dead = ::fork();
-    if (dead == 0) ::_exit(0);
-    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
     const std::vector<std::string> kept = {
-        io::temporaryName(::getppid(), 0),                        // a process that runs
-        ".balistra-00000000-" + std::to_string(dead) + "-0.tmp",  // another machine's
-        ".datos.csv.123-0.tmp",                                   // not this program's name
+        io::temporaryName(),               // another instance's, or a user's
+        ".balistra-0a1b2c3d-99999-0.tmp",  // an older version's, of a process gone
         "datos.csv",
     };
     for (const std::string& name : kept) std::ofstream(folder.path() / name) << "x";
-    std::ofstream(folder.path() / io::temporaryName(dead, 0)) << "stale";
-    std::ofstream(folder.path() / io::temporaryName(dead, 7)) << "stale";
-    io::AtomicFile file((folder.path() / "datos.csv").string());
-    ASSERT_TRUE(file.write("new"));
-    ASSERT_TRUE(file.commit());
-    std::vector<std::string> expected = kept;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(folder.names(), expected);
+    for (const bool unnamed : {true, false}) {
+        io::AtomicFile file(
+            (folder.path() / "datos.csv").string(),
+            unnamed ? io::systemFileOps() : Ops().open(openWithoutUnnamedFiles).ops);
+        ASSERT_TRUE(file.write("new"));
+        ASSERT_TRUE(file.commit());
+        std::vector<std::string> expected = kept;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folder.names(), expected) << unnamed;
+    }
+    EXPECT_TRUE(io::isTemporaryName(io::temporaryName()));
+    EXPECT_NE(io::temporaryName(), io::temporaryName());
 }
 
-// A writable file in a folder where no new file may be made is written in place,
-// whole; a failure there says that the file may be incomplete.
-TEST(AtomicFile, WritesInPlaceWhereNoNewFileMayBeMade) {
+// Where no new file may be made the old file is never written over in place (a kill
+// would leave it half-written): the save is refused, the file left as it was, and the
+// message says where it can be saved instead.
+TEST(AtomicFile, RefusesToWriteOverAFileInPlace) {
     TempFolder folder;
     const fs::path target = folder.path() / "datos.csv";
     std::ofstream(target) << "an old and longer text";
-    {
-        io::AtomicFile file(target.string(), Ops().open(openNoNewFile).ops);
-        ASSERT_TRUE(file.ok());
-        EXPECT_TRUE(file.inPlace());
-        ASSERT_TRUE(file.write("new"));
-        ASSERT_TRUE(file.commit());
-    }
-    EXPECT_EQ(readFile(target), "new");
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"datos.csv"});
-
-    io::AtomicFile file(target.string(), Ops().open(openNoNewFile).write(failingWrite).ops);
-    file.write(std::string(3 << 20, 'x'));
+    io::AtomicFile file(target.string(), Ops().open(openNoNewFile).ops);
+    EXPECT_EQ(file.error(), io::WriteError::NoNewFile);
+    EXPECT_FALSE(file.write("new"));
     EXPECT_FALSE(file.commit());
-    EXPECT_TRUE(file.damaged());
-    EXPECT_EQ(io::reasonText(file.error(), file.damaged()),
-              "el disco está lleno; el archivo puede haber quedado incompleto");
-
-    // With no file there, nothing may be saved.
-    io::AtomicFile none((folder.path() / "otro.csv").string(), Ops().open(openNoNewFile).ops);
-    EXPECT_EQ(none.error(), io::WriteError::Permission);
+    EXPECT_EQ(readFile(target), "an old and longer text");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"datos.csv"});
 }
+
+// In a sticky folder (as /tmp) a file of another user, writable for us, could only be
+// written over in place: refused with its own reason, before any byte is written.
+TEST(AtomicFile, RefusesAnotherUsersFileInAStickyFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to make a file another user's";
+    TempFolder folder;
+    fs::permissions(folder.path(), fs::perms::all | fs::perms::sticky_bit);
+    const fs::path target = folder.path() / "datos.csv";
+    std::ofstream(target) << "old";
+    fs::permissions(target, fs::perms::all);
+    ASSERT_EQ(::chown(target.c_str(), 65533, 65533), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+        io::AtomicFile file(target.string());
+        file.write("new");
+        file.commit();
+        ::_exit(static_cast<int>(file.error()));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(io::WriteError::StickyFolder));
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"datos.csv"});
+    EXPECT_EQ(io::reasonText(io::WriteError::StickyFolder),
+              "el archivo es de otro usuario, y en esa carpeta compartida solo su dueño puede "
+              "reemplazarlo; guárdelo con otro nombre o en otra carpeta");
+}
+
+// What a replaced file carries, as `stat`, `getfacl` and `getfattr` print it before
+// the save and after, on both paths (an unnamed file and a named one). Each row
+// prepares the old file (F) in its folder (D) with a shell command.
+struct Carried {
+    const char* name;
+    const char* prepare;
+};
+void PrintTo(const Carried& c, std::ostream* os) {
+    *os << c.name;
+}
+class Carries : public testing::TestWithParam<std::tuple<Carried, bool>> {};
+
+std::string shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        out += "status " + std::to_string(::pclose(pipe));
+    }
+    return out;
+}
+
+TEST_P(Carries, WhatTheOldFileCarried) {
+    const auto& [row, unnamed] = GetParam();
+    if (::geteuid() != 0 || shell("command -v getfacl getfattr >/dev/null") != "status 0")
+        GTEST_SKIP() << "needs root (to give a file away) and the acl and attr tools";
+    TempFolder folder;
+    const fs::path target = folder.path() / "datos.csv";
+    const std::string where = "D='" + folder.path().string() + "' F='" + target.string() + "'; ";
+    ASSERT_EQ(shell(where + "echo old > \"$F\"; " + row.prepare), "status 0");
+    // The file a link leads to is the one replaced.
+    const std::string real = fs::canonical(target).string();
+    const std::string carried = "stat -c '%A %u %g %h' '" + real + "'; getfacl -pn '" + real +
+                                "'; getfattr -dh -m - '" + real + "' 2>&1";
+    const std::string before = shell(carried);
+    const std::vector<std::string> names = folder.names();
+
+    io::AtomicFile file(target.string(),
+                        unnamed ? io::systemFileOps() : Ops().open(openWithoutUnnamedFiles).ops);
+    ASSERT_TRUE(file.write("new\n"));
+    ASSERT_TRUE(file.commit()) << io::reasonText(file.error());
+    EXPECT_EQ(readFile(target), "new\n");
+    if (fs::exists(folder.path() / "enlace-duro")) {
+        // A hard link keeps the old bytes, as with any editor that saves by replacing;
+        // the new file is a file of its own.
+        EXPECT_EQ(readFile(folder.path() / "enlace-duro"), "old\n");
+        EXPECT_EQ(shell(carried), std::string(before).replace(before.find(" 2\n"), 3, " 1\n"));
+    } else {
+        EXPECT_EQ(shell(carried), before);
+    }
+    EXPECT_EQ(folder.names(), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Carries,
+    testing::Combine(
+        testing::Values(
+            Carried{"Mode", "chmod 640 \"$F\""}, Carried{"SetGroupId", "chmod 2754 \"$F\""},
+            Carried{"OwnerAndGroup", "chown 65534:65533 \"$F\"; chmod 664 \"$F\""},
+            Carried{"AccessListWithANamedUserAndAMask",
+                    "setfacl -m u:65534:rw,g:65533:r,m:r \"$F\""},
+            Carried{"FolderDefaultAccessList",
+                    "rm \"$F\"; setfacl -d -m u:65534:rwx \"$D\"; echo old > \"$F\""},
+            Carried{"NoAccessListInAFolderWithADefaultOne", "setfacl -d -m u:65534:rwx \"$D\""},
+            Carried{"UserAttribute", "setfattr -n user.etiqueta -v 'de la clase' \"$F\""},
+            Carried{"AllOfThem",
+                    "chown 65534 \"$F\"; setfacl -m u:65533:rw,m:r \"$F\"; "
+                    "setfattr -n user.a -v 1 \"$F\"; chmod g+s \"$F\""},
+            Carried{"HardLink", "chmod 600 \"$F\"; ln \"$F\" \"$D/enlace-duro\""},
+            Carried{"SymbolicLink",
+                    "mv \"$F\" \"$D/real.csv\"; ln -s real.csv \"$F\"; "
+                    "setfacl -m u:65534:r \"$D/real.csv\"; chmod 604 \"$D/real.csv\""}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<Carried, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "Unnamed" : "Named");
+    });
 
 // Root saving over a user's file leaves it the user's.
 TEST(AtomicFile, KeepsTheOwnerOfAReplacedFile) {

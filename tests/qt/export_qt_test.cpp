@@ -130,6 +130,7 @@ class ExportQtTest : public QObject {
     void longSaveShowsAProgressDialogWhoseCancelLeavesNoFile();
     void failedSaveShowsItsMessageOnce_data();
     void failedSaveShowsItsMessageOnce();
+    void launchGoesThroughItsDialogsAndKeys();
 };
 
 void ExportQtTest::menuOffersWhatThereIsToTake_data() {
@@ -661,6 +662,50 @@ void ExportQtTest::failedSaveShowsItsMessageOnce() {
     QVERIFY(window.findChildren<QProgressDialog*>().isEmpty());
     QVERIFY(!window.form().busy());
     QTRY_COMPARE(focusName(window), QStringLiteral("cmdcalcular"));
+}
+
+// "Guardar lanzamiento…" (Ctrl+Shift+X) writes the launch of the window into the file
+// its dialog gives; "Abrir lanzamiento…" (Ctrl+Shift+L) in another window takes it
+// whole and calculates; each dialog then offers the file of the launch.
+void ExportQtTest::launchGoesThroughItsDialogsAndKeys() {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("clase.balistra"));
+    std::string launch;
+    {
+        formscript::QtDriver driver;
+        MainWindow& window = driver.window();
+        Asked asked;
+        answerWith(window, asked, FileAnswer{file, FileKind::Launch});
+        run(driver,
+            "fill txtry0 7\nclick optb\nfill txtsin 0,6\nfill txtcos 0,8\nclick cmdcalcular\nclick "
+            "txtrx0");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        launch = driver.form().launchText();
+        QCOMPARE(readAll(file), bytes(launch + "\n"));
+        QCOMPARE(asked.questions.size(), std::size_t{1});
+        QCOMPARE(asked.questions[0].title, QStringLiteral("Guardar lanzamiento"));
+        QCOMPARE(asked.questions[0].suggestedName, QStringLiteral("lanzamiento.balistra"));
+        QCOMPARE(asked.questions[0].kinds, std::vector<FileKind>{FileKind::Launch});
+        QVERIFY(!asked.questions[0].opening);
+        QCOMPARE(driver.messages().size(), std::size_t{0});
+    }
+    formscript::QtDriver driver;
+    MainWindow& window = driver.window();
+    Asked asked;
+    answerWith(window, asked, FileAnswer{file, FileKind::Launch});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(driver.form().launchText(), launch);
+    QCOMPARE(text(window, "txtsin"), QStringLiteral("0,6"));
+    QVERIFY(!text(window, "txtvuelo").isEmpty());  // calculated
+    QCOMPARE(focusName(window), QStringLiteral("txtrx0"));
+    window.action(window::LaunchCommand::Save)->trigger();
+    QCOMPARE(asked.questions.size(), std::size_t{2});
+    QVERIFY(asked.questions[0].opening);
+    QCOMPARE(asked.questions[0].title, QStringLiteral("Abrir lanzamiento"));
+    QCOMPARE(asked.questions[1].suggestedName, QStringLiteral("clase.balistra"));
+    QCOMPARE(driver.messages().size(), std::size_t{0});
 }
 
 QTEST_MAIN(ExportQtTest)

@@ -8,13 +8,20 @@ string(REGEX REPLACE "\\.script$" ".dump" expected_file "${SCRIPT}")
 # beside it in SCRIPT.files/, and it runs in a fresh folder of its own for each mode,
 # which must then hold those files, byte for byte, and nothing else.
 string(REGEX REPLACE "\\.script$" ".files" expected_files "${SCRIPT}")
+# A story that opens files names them without a folder too: they are beside it in
+# SCRIPT.inputs/, copied into the story's fresh folder before it runs.
+string(REGEX REPLACE "\\.script$" ".inputs" inputs "${SCRIPT}")
 set(workdir ${CMAKE_CURRENT_BINARY_DIR})
-if(IS_DIRECTORY ${expected_files})
+if(IS_DIRECTORY ${expected_files} OR IS_DIRECTORY ${inputs})
     get_filename_component(story_name ${SCRIPT} NAME_WE)
     string(MAKE_C_IDENTIFIER "work_${story_name}${MODE}${RUNNER}${STDIN}" tag)
     set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${tag})
     file(REMOVE_RECURSE ${workdir})
     file(MAKE_DIRECTORY ${workdir})
+    if(IS_DIRECTORY ${inputs})
+        file(GLOB input_files ${inputs}/*)
+        file(COPY ${input_files} DESTINATION ${workdir})
+    endif()
 endif()
 if(STDIN)
     execute_process(COMMAND ${RUNNER} ${FORMSCRIPT} ${MODE} INPUT_FILE ${SCRIPT}

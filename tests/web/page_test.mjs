@@ -1216,6 +1216,51 @@ test("offline, a reload shows the window from the worker's cache and calculates"
   }
 });
 
+test("the address carries the launch: a link fills the window and calculates, offline too", async () => {
+  const o = await openPage(site, { script: false });
+  try {
+    const { page, url, faults } = o;
+    const bare = url.split("#")[0];
+    const hash = () => page.evaluate(() => location.hash);
+    const messageText = () => page.evaluate(() => {
+      const d = document.getElementById("message");
+      return d.open ? document.getElementById("message-text").textContent : null;
+    });
+    // Every calculation puts its launch in the address, in place.
+    await page.keyboard.press("Alt+KeyC");
+    assert.equal(await hash(), "#v1;vel=modulo;dir=angulo;x0=0;y0=15;vx=0;vy=0;v=30;ang=60;sen=1;cos=0;" +
+      "ax=0;ay=-9,8;grafica=si");
+    // A link opened in a new page, served by the worker with no network.
+    const launch = "v1;vel=modulo;dir=angulo;x0=0;y0=0;vx=0;vy=0;v=20;ang=45;sen=1;cos=0;ax=0;ay=-9,8;grafica=si";
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.context().setOffline(true);
+    await page.goto("about:blank");
+    await page.goto(`${bare}#${launch}`);
+    await page.waitForSelector("html[data-ready='1']", { timeout: 30000 });
+    assert.equal(await value(page, "txtvinicial"), "20");
+    assert.equal(await value(page, "txtvuelo"), "2,88615012729203");
+    assert.equal(await hash(), `#${launch}`);
+    assert.equal(await messageText(), null);
+    // Another launch in the same page's address (a link pasted there) opens too.
+    await page.evaluate((l) => { location.hash = l; }, launch.replace("v=20", "v=10"));
+    await page.waitForFunction(() => document.querySelector('[data-name="txtvinicial"]').value === "10");
+    // A fragment that is no launch: the default window, and why, once.
+    await page.goto("about:blank");
+    await page.goto(`${bare}#hola`);
+    await page.waitForSelector("html[data-ready='1']", { timeout: 30000 });
+    await page.waitForFunction(() => document.getElementById("message").open);
+    assert.equal(await messageText(),
+      "No se pudo abrir el lanzamiento.\r\nMotivo: no es un lanzamiento de Balistra (empieza por «hola»).");
+    await page.keyboard.press("Enter");
+    assert.equal(await messageText(), null);
+    assert.equal(await value(page, "txtvinicial"), "30");
+    assert.equal(await value(page, "txtvuelo"), "");
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
 // The files a first visit asks the server for, and how often; with the service worker
 // or without one.
 async function firstVisit(serviceWorkers) {

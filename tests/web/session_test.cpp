@@ -88,6 +88,36 @@ TEST(WebSession, MessagesAreSentOnceAfterTheAction) {
     EXPECT_EQ(session.sync().find("messages"), std::string::npos);
 }
 
+// The page keeps the launch of the last calculation in its address: a sync tells it
+// after each calculation, and only then; a launch the page opens is taken whole or
+// told why not.
+TEST(WebSession, TellsTheLaunchAfterEachCalculation) {
+    const std::string launch =
+        "\"launch\":\"v1;vel=modulo;dir=angulo;x0=0;y0=15;vx=0;vy=0;v=30;ang=60;sen=1;cos=0;"
+        "ax=0;ay=-9,8;grafica=si\"";
+    Session session;
+    EXPECT_EQ(session.sync().find("\"launch\""), std::string::npos);
+    session.click("cmdcalcular");
+    EXPECT_NE(session.sync().find(launch), std::string::npos);
+    session.click("txtrx0");
+    EXPECT_EQ(session.sync().find("\"launch\""), std::string::npos);
+
+    const std::string text =
+        "v1;vel=modulo;dir=angulo;x0=1;y0=15;vx=0;vy=0;v=30;ang=60;sen=1;cos=0;"
+        "ax=0;ay=-9,8;grafica=si";
+    session.openLaunch(text, "");
+    const std::string opened = session.sync();
+    EXPECT_NE(opened.find("\"launch\":\"" + text + "\""), std::string::npos) << opened;
+    session.openLaunch("v9", "clase.balistra");
+    const std::string refused = session.sync();
+    EXPECT_NE(refused.find("No se pudo abrir el archivo «clase.balistra».\\u000d\\u000aMotivo: es "
+                           "de una versión más nueva de Balistra (v9)."),
+              std::string::npos)
+        << refused;
+    EXPECT_EQ(refused.find("\"launch\""), std::string::npos);
+    EXPECT_EQ(session.form().c.txtrx0.Text, "1");
+}
+
 void fill(Session& session, const char* name, std::u32string_view text) {
     session.click(name);
     session.edit(name, "selectall");

@@ -41,6 +41,8 @@ class Driver : public View {
     virtual void exportData(const std::string& file, bool international) = 0;
     virtual void exportPlot(const std::string& file) = 0;
     virtual void exportResults() = 0;
+    // The open command of a launch file, with `file` chosen in the file dialog.
+    virtual void open(const std::string& file) = 0;
 
     // Whether the box has the focus now (a fill or paste types only into a box that
     // took it).

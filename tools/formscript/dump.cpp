@@ -115,7 +115,10 @@ void dumpWord(View& d, std::string_view w, std::ostream& out) {
         out << "clipboard=" << escapeValue(d.clipboard()) << '\n';
     else if (w == "cursor")
         out << "cursor=" << escapeValue(d.cursor()) << '\n';
-    else
+    else if (w == "launch") {
+        if (!d.dumpModel("launch", out))
+            out << "launch=" << escapeValue(d.form().launchText()) << '\n';
+    } else
         dumpControl(d, namedControl(d, w), out);
 }
 

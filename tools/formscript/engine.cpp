@@ -201,6 +201,9 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
         } else {
             error("export takes data FILE, plot FILE or results");
         }
+    } else if (cmd == "open") {
+        if (rest.empty()) error("open takes a file name");
+        d.open(std::string(rest));
     } else if (cmd == "dump") {
         dump(d, rest, out);
     } else {

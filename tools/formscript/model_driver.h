@@ -42,6 +42,7 @@ class ModelDriver : public Driver {
     }
     void exportPlot(const std::string& file) override { form_.savePlot(file); }
     void exportResults() override { form_.copyResults(); }
+    void open(const std::string& file) override { form_.openLaunchFile(file); }
 
     std::string caption() override { return form_.Caption; }
     std::string focusName() override;

@@ -425,6 +425,14 @@ void QtDriver::exportResults() {
     choose(window::qt::Command::CopyResults, {});
 }
 
+void QtDriver::open(const std::string& file) {
+    // The window's "Abrir lanzamiento…", as its menu or key triggers it.
+    fileAnswer_ = QString::fromStdString(file);
+    window_->action(window::LaunchCommand::Open)->trigger();
+    fileAnswer_.reset();
+    settle();
+}
+
 std::string QtDriver::clipboard() {
     return QGuiApplication::clipboard()->text().toStdString();
 }

@@ -58,6 +58,7 @@ class QtDriver : public Driver {
     void exportData(const std::string& file, bool international) override;
     void exportPlot(const std::string& file) override;
     void exportResults() override;
+    void open(const std::string& file) override;
 
     std::string caption() override;
     std::string focusName() override;

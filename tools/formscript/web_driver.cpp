@@ -145,7 +145,11 @@ WebDriver::~WebDriver() {
 std::string WebDriver::close() {
     if (pid_ < 0) return {};
     std::string faults;
-    if (ok_) faults = ask(request("quit").object());
+    try {
+        if (ok_) faults = ask(request("quit").object());
+    } catch (const ScriptError& e) {
+        faults = e.reason;
+    }
     if (to_) std::fclose(to_);
     if (from_) std::fclose(from_);
     to_ = from_ = nullptr;
@@ -163,9 +167,13 @@ std::string WebDriver::ask(const std::string& request) {
     std::fflush(to_);
     char line[32];
     if (!std::fgets(line, sizeof line, from_)) return {};
-    const std::size_t n = std::strtoul(line, nullptr, 10);
+    // "!" before the length: the browser could not do what was asked, and the bytes
+    // say why. The line fails (exit status 2), never passes unperformed.
+    const bool failed = line[0] == '!';
+    const std::size_t n = std::strtoul(line + (failed ? 1 : 0), nullptr, 10);
     std::string answer(n, '\0');
     if (n && std::fread(answer.data(), 1, n, from_) != n) return {};
+    if (failed) throw ScriptError{0, "the page could not do it: " + answer};
     return answer;
 }
 
@@ -272,6 +280,10 @@ void WebDriver::exportPlot(const std::string& file) {
 
 void WebDriver::exportResults() {
     act(request("exportResults").object());
+}
+
+void WebDriver::open(const std::string& file) {
+    act(request("open").string("file", file).object());
 }
 
 }  // namespace formscript

@@ -58,6 +58,7 @@ class WebDriver : public Driver {
     void exportData(const std::string& file, bool international) override;
     void exportPlot(const std::string& file) override;
     void exportResults() override;
+    void open(const std::string& file) override;
 
     std::string caption() override { return state("caption"); }
     std::string focusName() override { return state("focus"); }

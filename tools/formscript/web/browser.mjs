@@ -1,7 +1,8 @@
 // The page in headless Chromium (Debian's, never a download), driven with the
 // browser's own input events: what formscript --web and the page's tests share.
 import { chromium } from "playwright-core";
-import { writeFile } from "node:fs/promises";
+import { readFile, writeFile } from "node:fs/promises";
+import { basename } from "node:path";
 import { serve, testingFolder } from "./serve.mjs";
 
 export const CHROMIUM = process.env.BALISTRA_CHROMIUM || "/usr/bin/chromium";
@@ -23,6 +24,23 @@ export async function launchBrowser() {
 // closed, and rejects as the browser does when that fails, with the DOMException
 // Chromium gives for the system's error. `balistraPicker.asked` keeps what each
 // call asked for.
+// The system's launch of the installed page with a file (the manifest's file handlers):
+// a stand-in for the browser's launch queue, put in the page before its own scripts.
+// `balistraLaunch(NAME, BASE64)` hands the page's consumer a file of that name and
+// those bytes, and resolves once the consumer is done with it.
+function standInLaunchQueue() {
+  let consumer = null;
+  Object.defineProperty(window, "launchQueue", {
+    configurable: true,
+    value: { setConsumer: (fn) => { consumer = fn; } },
+  });
+  globalThis.balistraLaunch = async (name, base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const file = new File([bytes], name);
+    await consumer?.({ files: [{ kind: "file", name, getFile: async () => file }] });
+  };
+}
+
 function standInPicker() {
   const DOM_ERRORS = {
     ENOENT: "NotFoundError", ENOTDIR: "NotFoundError", EACCES: "NotAllowedError",
@@ -86,6 +104,7 @@ export async function openPage(site, { viewport = { width: 1024, height: 600 }, 
       }
     });
     await context.addInitScript(standInPicker);
+    await context.addInitScript(standInLaunchQueue);
   }
   // The page reads and writes the system's clipboard, as the desktop does.
   await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin });
@@ -243,8 +262,19 @@ export class PageWindow {
     else if (code === 27) await k.press("Escape");
     else if (code >= 1 && code <= 26) await k.press(`Control+Key${String.fromCharCode(64 + code)}`);
     else if (code === 32) await k.press("Space");
-    else await k.press(characterOf(code));
+    else if (/^[\x21-\x7e]$/.test(characterOf(code))) await k.press(characterOf(code));
+    else await this.typeCharacter(characterOf(code));
     await this.answerMessages();
+  }
+
+  // A character no key of the US layout types (é, €, ¿): the browser's own key event
+  // with that character, as another layout's key sends it (a keydown that types it).
+  async typeCharacter(ch, { shift = false, ctrl = false, alt = false } = {}) {
+    this.cdp ??= await this.page.context().newCDPSession(this.page);
+    const modifiers = (alt ? 1 : 0) | (ctrl ? 2 : 0) | (shift ? 8 : 0);
+    await this.cdp.send("Input.dispatchKeyEvent",
+      { type: "keyDown", key: ch, text: ch, unmodifiedText: ch, modifiers });
+    await this.cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: ch, modifiers });
   }
 
   async paste(text) {
@@ -269,12 +299,7 @@ export class PageWindow {
       : /^[0-9]$/.test(key) ? `Digit${key}`
       : codes[key] ?? key;
     if (!named && !/^[\x20-\x7e]$/.test(key)) {
-      // A character no key of the US layout types (é, €): the browser's own key event
-      // with that character, as another layout's key sends it.
-      this.cdp ??= await this.page.context().newCDPSession(this.page);
-      const modifiers = (alt ? 1 : 0) | (ctrl ? 2 : 0) | (shift ? 8 : 0);
-      await this.cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key, text: key, modifiers });
-      await this.cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key, modifiers });
+      await this.typeCharacter(key, { shift, ctrl, alt });
     } else {
       if (ctrl && !alt && !shift && /^v$/i.test(key)) await this.clipboardForCtrlV();
       const mods = [ctrl && "Control", alt && "Alt", shift && "Shift"].filter(Boolean);
@@ -323,6 +348,15 @@ export class PageWindow {
   // with `file` chosen in the file picker; then the save's end and its message, if
   // any. The key, not a right click on the plot: the pointer stays where it is, so
   // the readout of the plot shows what it showed, as the window's own modes leave it.
+  // formscript's `open FILE`: the system hands the installed page the file, as a
+  // double click on it does; its name is the file's own, without its folder.
+  async open(file) {
+    const bytes = await readFile(file);
+    await this.page.evaluate(([n, b]) => balistraLaunch(n, b), [basename(file), bytes.toString("base64")]);
+    await this.page.evaluate(() => balistraScript.saved());
+    await this.answerMessages();
+  }
+
   async command(command, file, ending = null) {
     const key = await this.page.evaluate(
       (c) => document.querySelector(`#plot-menu [data-command="${c}"]`).getAttribute("aria-keyshortcuts"),

@@ -1,7 +1,8 @@
 // formscript --web, the browser's side: the native formscript runs the script and
 // asks, one JSON request a line on standard input, for each action on the page and
 // for the state read back from its elements. Each answer is its length in bytes on
-// a line, then the bytes.
+// a line, then the bytes; a request the browser could not perform is answered with
+// "!" before the length and the reason as the bytes, and fails its script line.
 //
 //   node driver.mjs SITE [--viewport=W,H,RATIO] [--touch]
 //
@@ -18,9 +19,9 @@ if (size) {
   const [width, height, ratio] = size.split(",").map(Number);
   Object.assign(pageOptions, { viewport: { width, height }, deviceScaleFactor: ratio, isMobile: true });
 }
-const reply = (text = "") => {
+const reply = (text = "", failed = false) => {
   const body = Buffer.from(text, "utf8");
-  process.stdout.write(`${body.length}\n`);
+  process.stdout.write(`${failed ? "!" : ""}${body.length}\n`);
   process.stdout.write(body);
 };
 
@@ -48,6 +49,7 @@ const ops = {
   exportData: (r) => win.command("savedata", r.file, r.international ? ".intl.csv" : null),
   exportPlot: (r) => win.command("saveplot", r.file),
   exportResults: () => win.command("copyresults"),
+  open: (r) => win.open(r.file),
   state: () => win.state(),
   model: (r) => win.model(r.words),
   quit: async () => {
@@ -60,13 +62,14 @@ const ops = {
 for await (const line of createInterface({ input: process.stdin })) {
   if (!line) continue;
   const request = JSON.parse(line);
-  let answer = "";
+  let answer = "", failed = false;
   try {
     answer = (await ops[request.op](request)) ?? "";
   } catch (e) {
-    console.error(`formscript --web: ${request.op}: ${e.message}`);
+    answer = `${request.op}: ${e.message}`;
+    failed = true;
   }
-  reply(answer);
+  reply(answer, failed);
   if (request.op === "quit") process.exit(0);
 }
 await opened.close();

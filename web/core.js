@@ -77,6 +77,7 @@ export const form = {
   commands: () => JSON.parse(text(core._bal_commands())),
   layout: () => JSON.parse(text(core._bal_layout())),
   offers: (command) => call(core._bal_offers, command) !== 0,
+  opensPlotMenu: () => core._bal_opens_plot_menu() !== 0,
   copyResults: () => core._bal_copy_results(),
   // The bytes of the file a save command writes (empty: none, or a PNG to paint).
   fileBytes: (command, name) =>

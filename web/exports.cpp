@@ -119,6 +119,9 @@ EMSCRIPTEN_KEEPALIVE const char* bal_commands() {
 EMSCRIPTEN_KEEPALIVE int bal_offers(const char* command) {
     return session().offers(command);
 }
+EMSCRIPTEN_KEEPALIVE int bal_opens_plot_menu() {
+    return session().form().opensPlotMenu();
+}
 EMSCRIPTEN_KEEPALIVE void bal_copy_results() {
     session().copyResults();
 }

@@ -43,6 +43,8 @@ export function openMenu(x, y) {
   if (dialog.open || !menuEl.hidden) return;
   handBack();
   refresh();
+  // With nothing to offer (before the first calculation) the menu stays shut: the form's rule.
+  if (!form.opensPlotMenu()) return;
   for (const { command, el } of menuItems)
     el.setAttribute("aria-disabled", String(!form.offers(command)));
   menuReturn = document.activeElement;

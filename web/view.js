@@ -122,7 +122,9 @@ function show(diff, picture) {
     }
   }
   if (grown) growBoxes();
-  if (RESULTS.some(([name]) => "text" in (diff.controls?.[name] ?? {}))) tellResults();
+  if ("description" in diff) plotDescriptionEl.textContent = diff.description;
+  if ("said" in diff) say(diff.said);
+  if ("cursor" in diff) showCursor(diff.cursor);
   if (Object.entries(diff.controls ?? {}).some(([name, change]) =>
     "caption" in change && figureEl.contains(entries.get(name)?.el))) refitFigure();
   if ("focus" in diff) page.focusName = diff.focus;
@@ -151,10 +153,8 @@ function show(diff, picture) {
 
 // --- The results, for assistive technology ------------------------------------------
 
-// The results a calculation writes, each with its unit, as the status region announces
-// them (once for each calculation: the pointer's readout is never announced), and the
-// plot's description, its reach and greatest height.
-const RESULTS = [["txtvuelo", "s"], ["txtalcance", "m"], ["txtaltura", "m"], ["txtmodulo", "m/s"]];
+// What the form tells a screen reader (the results after each Calcular, each step of the
+// plot's cursor) goes into the page's polite status region; the pointer's readout never.
 const announceEl = document.getElementById("announce");
 
 // A new build of the site is ready: the notice shows, and the status region says it.
@@ -177,19 +177,35 @@ export function offerUpdate() {
   announceEl.textContent = document.getElementById("update-text").textContent;
 }
 const plotDescriptionEl = document.getElementById("plot-description");
-const NO_TRAJECTORY = plotDescriptionEl.textContent;
 
-function tellResults() {
-  const said = RESULTS.map(([name, unit]) => {
-    const entry = entries.get(name);
-    return entry.shownText ? `${entry.input.getAttribute("aria-label")}: ${entry.shownText} ${unit}` : "";
-  });
-  const [time, reach, height] = said;
-  plotDescriptionEl.textContent = reach && height
-    ? `Trayectoria del proyectil. ${reach}. ${height}.` : NO_TRAJECTORY;
-  // Cleared boxes say nothing; the same results again are announced again.
+function say(text) {
+  // Emptied first: the same words again are said again.
   announceEl.textContent = "";
-  if (time) announceEl.textContent = `${said.filter(Boolean).join(". ")}.`;
+  if (text) announceEl.textContent = text;
+}
+
+// The cursor's marker over the plot, never in its drawing: a ring at the cursor's point
+// with its time beside it, where the form puts it (in the drawing's pixels).
+let cursorEl = null;
+function showCursor(mark) {
+  if (!mark && !cursorEl) return; // made when a marker first shows: the page stays as written
+  if (!cursorEl) {
+    cursorEl = document.createElement("div");
+    cursorEl.className = "cursor-mark";
+    cursorEl.setAttribute("aria-hidden", "true");
+    cursorEl.append(document.createElement("span"));
+    plotCanvas.parentElement.append(cursorEl);
+  }
+  const inside = mark && mark.column >= 0 && mark.column <= plotArea.width &&
+    mark.row >= 0 && mark.row <= plotArea.height;
+  cursorEl.hidden = !inside;
+  if (!inside) return;
+  cursorEl.style.left = `${(mark.column / plotArea.width) * 100}%`;
+  cursorEl.style.top = `${(mark.row / plotArea.height) * 100}%`;
+  // The time stands inside the plot: left of the point in its right part, under it at the top.
+  cursorEl.classList.toggle("flip", mark.column > plotArea.width * 0.6);
+  cursorEl.classList.toggle("under", mark.row < plotArea.height * 0.2);
+  cursorEl.firstChild.textContent = mark.label;
 }
 
 export function refresh() {

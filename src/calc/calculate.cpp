@@ -168,4 +168,36 @@ void writeResults(window::Controls& c, EstadoCalculo& e) {
     c.txtmodulo.setText(checked::text(checked::sqrt(add(yy, xx))));
 }
 
+Motion motionOf(const EstadoCalculo& e) {
+    Motion m;
+    m.rx0 = e.rx0.num();
+    m.rx1 = e.rx1.num();
+    m.rx2 = e.rx2.num();
+    m.ry0 = e.ry0.num();
+    m.ry1 = e.ry1.num();
+    m.ry2 = e.ry2.num();
+    m.vx0 = e.vx0.num();
+    m.vx1 = e.vx1.num();
+    m.vy0 = e.vy0.num();
+    m.vy1 = e.vy1.num();
+    m.flight = e.t1.num() > 0 ? e.t1.num() : e.t2.num();
+    m.apex = e.tmax.num();
+    return m;
+}
+
+MotionPoint motionAt(const Motion& m, double t) {
+    MotionPoint p;
+    p.t = t;
+    p.x = quadratic(m.rx0, m.rx1, m.rx2, t);
+    p.y = quadratic(m.ry0, m.ry1, m.ry2, t);
+    p.vx = add(mul(m.vx1, t), m.vx0);
+    p.vy = add(mul(m.vy1, t), m.vy0);
+    const double x = checked::number(checked::text(p.vx));
+    const double y = checked::number(checked::text(p.vy));
+    const double yy = mul(y, y);
+    const double xx = mul(x, x);
+    p.speed = checked::sqrt(add(yy, xx));
+    return p;
+}
+
 }  // namespace calc

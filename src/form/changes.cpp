@@ -59,6 +59,15 @@ ChangeTracker::Changes ChangeTracker::look() {
         revision_ = form_.dibu.revision();
         changes.plot = true;
     }
+    if (first || form_.cursorRevision() != cursor_) {
+        cursor_ = form_.cursorRevision();
+        changes.cursor = true;
+    }
+    // Nothing is said at the first look: the window has said nothing yet.
+    if (form_.announcementRevision() != said_) {
+        said_ = form_.announcementRevision();
+        changes.said = !first;
+    }
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         const Control& c = *controls_[i];
         Shown& shown = shown_[i];

@@ -32,7 +32,9 @@ class ChangeTracker {
     struct Changes {
         bool caption = false;  // the window's
         bool focus = false;
-        bool plot = false;  // the drawing (its revision)
+        bool plot = false;    // the drawing (its revision)
+        bool cursor = false;  // the plot's cursor: moved, come or gone (its revision)
+        bool said = false;    // something new to tell a screen reader (Form1::announcement)
         // Only the controls with a change, in the order of Controls::all(), then the
         // fixed labels (which code may write too).
         std::vector<ControlChange> controls;
@@ -65,6 +67,8 @@ class ChangeTracker {
     std::string caption_;
     const Control* focus_ = nullptr;
     std::uint64_t revision_ = 0;
+    std::uint64_t cursor_ = 0;
+    std::uint64_t said_ = 0;
 };
 
 }  // namespace window

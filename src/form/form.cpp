@@ -34,6 +34,26 @@ class Running {
     int& depth_;
 };
 
+// The keys that move the plot's cursor.
+std::optional<CursorMove> plotKey(NamedKey key) {
+    switch (key) {
+        case NamedKey::Right:
+            return CursorMove::Next;
+        case NamedKey::Left:
+            return CursorMove::Previous;
+        case NamedKey::PageDown:
+            return CursorMove::NextTen;
+        case NamedKey::PageUp:
+            return CursorMove::PreviousTen;
+        case NamedKey::Home:
+            return CursorMove::Launch;
+        case NamedKey::End:
+            return CursorMove::Impact;
+        default:
+            return std::nullopt;
+    }
+}
+
 std::string decimal(int n) {
     char buf[16];
     const auto r = std::to_chars(buf, buf + sizeof buf, n);
@@ -208,9 +228,77 @@ void Form1::keyPress(int code) {
                 check.Value = check.Value == 1 ? 0 : 1;
             }
             break;
+        case Kind::PictureBox:
+            if (key == 'A' || key == 'a') moveCursor(CursorMove::Apex);
+            break;
         default:
             break;
     }
+}
+
+// --- The plot's cursor ----------------------------------------------------------
+
+void Form1::moveCursor(CursorMove move) {
+    if (busy()) return;
+    if (!cursor_.move(move)) {
+        services_.beep();
+        return;
+    }
+    cursorShown_ = true;
+    ++cursorRevision_;
+    c.lblmouse.Caption = cursor_.readout();
+    announce(cursor_.sentence());
+}
+
+std::optional<Form1::CursorMark> Form1::cursorMark() const {
+    if (!cursorShown()) return std::nullopt;
+    return CursorMark{cursor_.userX() * dibu.columnsPerUnit(),
+                      cursor_.userY(dibu.ScaleHeight()) * dibu.rowsPerUnit(), cursor_.timeText()};
+}
+
+void Form1::announce(std::string text) {
+    announcement_ = std::move(text);
+    ++announced_;
+}
+
+namespace {
+
+// "Alcance: 87,412541244 m"; empty for an empty box.
+std::string said(const TextBox& box) {
+    if (box.Text.empty()) return {};
+    return std::string(box.accessibleName()) + ": " + box.Text + " " + std::string(box.row->unit);
+}
+
+}  // namespace
+
+std::string Form1::resultsSentence() const {
+    if (c.txtvuelo.Text.empty()) return {};
+    std::string out;
+    for (const TextBox* box : {&c.txtvuelo, &c.txtalcance, &c.txtaltura, &c.txtmodulo}) {
+        const std::string part = said(*box);
+        if (part.empty()) continue;
+        out += (out.empty() ? "" : ". ") + part;
+    }
+    return out + ".";
+}
+
+std::string Form1::plotDescription() const {
+    const std::string reach = said(c.txtalcance), height = said(c.txtaltura);
+    if (reach.empty() || height.empty()) return "Sin trayectoria calculada.";
+    return "Trayectoria del proyectil. " + reach + ". " + height + ".";
+}
+
+void Form1::dropCursor() {
+    if (!cursor_.active()) return;
+    cursor_.clear();
+    cursorShown_ = false;
+    ++cursorRevision_;
+}
+
+void Form1::resetCursor(const calc::Motion& motion) {
+    cursor_.reset(motion);
+    cursorShown_ = false;
+    ++cursorRevision_;
 }
 
 void Form1::deliverPosted(TextBox& box) {
@@ -318,7 +406,9 @@ KeyResult Form1::key(const Chord& chord) {
             result.left = KeyLeft::Launch;
             break;
         case KeyUse::Kind::Edit:
-            if (box)
+            if (focus_ == &c.Dibu && !chord.ctrl && !chord.alt && plotKey(chord.key))
+                moveCursor(*plotKey(chord.key));
+            else if (box)
                 result.left = KeyLeft::BoxEdits;
             else if (use.code != 0)
                 arrow(use.code);
@@ -397,6 +487,7 @@ void Form1::Cmdcalcular_Click() {
     ++calculations_;
     pending_ = {};
     lastTrace_.reset();
+    dropCursor();
     try {
         c.cmdcalcular.Enabled = false;
         calc::applyDefaults(c);
@@ -406,18 +497,25 @@ void Form1::Cmdcalcular_Click() {
         if (c.Check1.Value == 1) {
             // "No realizar gráfica": the one way out that skips the trap target.
             c.cmdcalcular.Enabled = true;
+            announce(resultsSentence());
             return;
         }
         plot::setUpPlot(c, estado, dibu);
         lastTrace_ = plot::drawTrace(c, estado, dibu, traceBudget_);
+        // A cursor steps along what was drawn: none where no point was.
+        if (dibu.points() > 0) resetCursor(calc::motionOf(estado));
     } catch (const report::Failure& failure) {
         pending_ = report::PendingFailure::of(failure.kind());
     }
+    const bool failed = pending_.pending();
     ErroreS();
     c.cmdcalcular.Enabled = true;
+    // The message box says a failure; a calculation that ended says its results.
+    if (!failed) announce(resultsSentence());
 }
 
 void Form1::Cmdborrar_Click() {
+    dropCursor();
     trapped([&] { dibu.Cls(); });
 }
 
@@ -610,6 +708,7 @@ void Form1::ErroreS() {
     services_.showMessage(report::kMessageTitle, report::messageText(pending_));
     c.cmdcalcular.Enabled = true;
     dibu.Cls();
+    dropCursor();
 }
 
 }  // namespace window

@@ -22,6 +22,7 @@
 #include "controls/controls.h"
 #include "controls/estado.h"
 #include "form/commands.h"
+#include "form/cursor.h"
 #include "form/keys.h"
 #include "input/input.h"
 #include "io/atomic_file.h"
@@ -149,6 +150,44 @@ class Form1 : private input::KeyServices {
     // erase, something on the clipboard to paste, some text to select.
     bool canEdit(const TextBox& box, EditCommand command) const;
 
+    // --- The plot's cursor --------------------------------------------------------
+    // After a calculation that drew a trajectory, a cursor on it stands at the launch;
+    // keys on the focused plot step it (Right, Left, PageDown, PageUp, Home, End, A),
+    // each refused one beeps. Every calculation puts it back at the launch; Borrar, a
+    // failure and a calculation with "No realizar gráfica" take it away.
+    const PlotCursor& cursor() const { return cursor_; }
+    // Moves the cursor as a key on the plot does: lblmouse then shows its position as
+    // the pointer's readout would, and the plot its marker; a refused move beeps.
+    void moveCursor(CursorMove move);
+    // Whether the plot shows the cursor's marker: it was moved since the calculation.
+    bool cursorShown() const { return cursor_.active() && cursorShown_; }
+    // Grows at every move of the cursor and whenever it goes or comes, so that a binding
+    // draws its marker again only then.
+    std::uint64_t cursorRevision() const { return cursorRevision_; }
+    // The marker a binding draws over the plot (never into its drawing, so no picture
+    // or export holds it): where the cursor's point lies, in the drawing's logical pixels
+    // (fractions allowed; it may lie outside, as the trace's points may), and the time
+    // shown beside it ("t = 1,2 s"). Nothing while the plot shows no marker.
+    struct CursorMark {
+        double column = 0, row = 0;
+        std::string label;
+    };
+    std::optional<CursorMark> cursorMark() const;
+
+    // --- What a screen reader is told ---------------------------------------------
+    // The results a calculation wrote, as one sentence: "Tiempo de vuelo en segundos:
+    // 5,82750274959999 s. Alcance: 87,412541244 m. Altura máxima: 49,438775510204 m.
+    // Velocidad en el impacto: módulo: 34,554305086342 m/s."; empty before any.
+    std::string resultsSentence() const;
+    // The plot's description: its reach and greatest height, or "Sin trayectoria
+    // calculada.".
+    std::string plotDescription() const;
+    // What to tell a screen reader now, politely: the results after each Calcular that
+    // wrote them (the same again too), the cursor's sentence after each step. The
+    // revision grows with each, so a binding says it once; nothing on pointer moves.
+    const std::string& announcement() const { return announcement_; }
+    std::uint64_t announcementRevision() const { return announced_; }
+
     // --- What every binding shows alike ---------------------------------------
     // Code that disables the control with the focus (or its frame) never moves the
     // focus; a toolkit would move it off a disabled widget. Such a control keeps its
@@ -184,6 +223,14 @@ class Form1 : private input::KeyServices {
     // are results, the others while a plot is drawn.
     bool offers(PlotCommand command) const {
         return command == PlotCommand::CopyResults ? hasResults() : hasPlot();
+    }
+    // Whether the plot menu opens: while it offers a command. With nothing to offer
+    // (before the first calculation) it stays shut, in every binding: a menu of disabled
+    // items only leaves a screen reader silent.
+    bool opensPlotMenu() const {
+        for (const PlotCommand command : kPlotCommands)
+            if (offers(command)) return true;
+        return false;
     }
     // "Guardar datos…": the trajectory's points as CSV into `path`, in the Spanish
     // form (";" and the decimal comma) or the international one ("," and the point).
@@ -285,6 +332,15 @@ class Form1 : private input::KeyServices {
     int messages_ = 0;
     int calculations_ = 0;
     std::optional<plot::TraceRecord> lastTrace_;  // what the last calculation drew
+    PlotCursor cursor_;
+    std::string announcement_;
+    std::uint64_t announced_ = 0;
+    void announce(std::string text);
+    bool cursorShown_ = false;
+    std::uint64_t cursorRevision_ = 0;
+    // Takes the cursor away (Borrar, a failure) or puts it at the launch of `motion`.
+    void dropCursor();
+    void resetCursor(const calc::Motion& motion);
     plot::TraceBudget traceBudget_;
 };
 

@@ -64,6 +64,10 @@ class ControlAccessible : public QAccessibleWidget {
             if (t == QAccessible::Accelerator)
                 return QStringLiteral("Alt+") + QChar::fromLatin1(button.accessKey()).toUpper();
         }
+        if (t == QAccessible::Description) {
+            const QString said = window_.describe(control_);
+            if (!said.isEmpty()) return said;
+        }
         if (control_.kind == Kind::CheckBox && t == QAccessible::Name &&
             widget()->accessibleName().isEmpty())
             return static_cast<QAbstractButton*>(widget())->text();

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QImage>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressDialog>
@@ -64,6 +65,20 @@ void MainWindow::boxMenu(TextBox& box, const QPoint& globalPos) {
     }
     QAction* chosen = menu.exec(globalPos);
     if (commands.contains(chosen)) act([&] { form_.edit(box, commands.value(chosen)); });
+}
+
+void MainWindow::focusMenu() {
+    Control* focus = form_.focus();
+    QWidget* input = focus ? inputWidget(*focus) : nullptr;
+    if (!input) return;
+    if (focus->kind == Kind::TextBox) {
+        // At the caret, as a keyboard's menu opens.
+        const QRect caret =
+            static_cast<QLineEdit*>(input)->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        boxMenu(static_cast<TextBox&>(*focus), input->mapToGlobal(caret.bottomLeft()));
+    } else if (focus->kind == Kind::PictureBox) {
+        plotMenu(input->mapToGlobal(input->rect().center()));
+    }
 }
 
 void MainWindow::buildCommands() {
@@ -139,11 +154,7 @@ void MainWindow::syncCommands() {
 void MainWindow::plotMenu(const QPoint& globalPos) {
     // A right click on the plot is no click: the focus stays where it is.
     syncCommands();
-    // A menu with nothing to offer (before the first calculation) does not open: every
-    // item disabled would only leave a screen reader silent.
-    if (std::none_of(std::begin(kCommands), std::end(kCommands),
-                     [this](Command command) { return offered(command); }))
-        return;
+    if (!form_.opensPlotMenu()) return;
     QMenu menu(this);
     menu.setAccessibleName(QStringLiteral("Gráfica"));
     for (const Command command : kCommands) {
@@ -261,7 +272,9 @@ QImage MainWindow::plotImage(int scale) {
             PlotCanvas* canvas = box->canvas();
             const std::optional<plot::Surface> redrawn = form_.plotAtRatio(ratio);
             canvas->showDrawing(redrawn ? *redrawn : form_.dibu, ratio);
+            canvas->setMarkShown(false);  // the cursor's marker is the screen's only
             canvas->render(&painter, canvas->mapTo(this, QPoint(0, 0)));
+            canvas->setMarkShown(true);
             canvas->setDrawing(form_.dibu);
         }
     }

@@ -253,6 +253,8 @@ class MainWindow : public QWidget, public Services {
     bool mouseMove(Entry& entry, QMouseEvent& event);
     void boxMenu(TextBox& box, const QPoint& globalPos);
     void plotMenu(const QPoint& globalPos);
+    // The focused control's menu, as the keyboard opens it (the menu key, Shift+F10).
+    void focusMenu();
     void buildCommands();
     // Enables each command's action as the form offers it.
     void syncCommands();
@@ -272,6 +274,12 @@ class MainWindow : public QWidget, public Services {
     // Shows a box's caret (and, with the focus, its selection) as the form has it.
     void showSelection(Entry& entry);
     void handBackSelection(Entry& entry, const QLineEdit& edit);
+
+    // Tells a screen reader `text` (the form's announcement): as the accessible
+    // description of the control with the focus, changed, which a screen reader speaks
+    // for the object it is on; the same words again are first cleared, so they are said
+    // again. The plot's description is the form's otherwise.
+    void announce(const std::string& text);
 
     // Marks a widget kept enabled (and painted disabled) because it has the focus
     // while its control is disabled.
@@ -293,7 +301,16 @@ class MainWindow : public QWidget, public Services {
     const QWidget* pressed_ = nullptr;
     // While the binding itself writes the widgets: their signals are not the user's.
     bool syncing_ = false;
+    // The last announcement and the control whose description says it.
+    QString said_;
+    const Control* saidOn_ = nullptr;
 
+  public:
+    // The accessible description of a control: the announcement while it is on it, the
+    // plot's description for the plot, else none (empty).
+    QString describe(const Control& control) const;
+
+  private:
     QAction* commands_[std::size(kCommands)] = {};
     QAction* launchCommands_[std::size(kLaunchCommands)] = {};
     QString launchFile_;  // the launch file opened or saved last

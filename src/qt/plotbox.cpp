@@ -1,6 +1,8 @@
 #include "qt/plotbox.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -46,12 +48,46 @@ void PlotCanvas::showDrawing(const plot::Surface& surface, qreal ratio) {
     update();
 }
 
+void PlotCanvas::setMark(QPointF drawing, const QString& label) {
+    if (drawing == mark_ && label == markLabel_) return;
+    mark_ = drawing;
+    markLabel_ = label;
+    update();
+}
+
 void PlotCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // The device raster is drawn one to one; the logical one, where it must stand in
     // for it, with each pixel a block: no smoothing, so the points stay sharp.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(rect(), image_);
+    if (markLabel_.isEmpty() || !markShown_) return;
+    // The marker: a dark blue ring (3:1 and more against the white plot and its red
+    // points) with a white edge that parts it from the black ones, and the time beside it.
+    const double scale = double(width()) / plot::Surface::kImageWidth;
+    const QPointF at(mark_.x() * scale, mark_.y() * scale);
+    if (!QRectF(rect()).adjusted(-1, -1, 1, 1).contains(at)) return;
+    const QColor ink(0x00, 0x00, 0xA0);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const double radius = 4 * scale;
+    painter.setPen(QPen(Qt::white, 4 * scale));
+    painter.drawEllipse(at, radius, radius);
+    painter.setPen(QPen(ink, 2 * scale));
+    painter.drawEllipse(at, radius, radius);
+    QFont font = this->font();
+    font.setPixelSize(std::max(1, int(std::lround(11 * scale))));
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QSizeF size(metrics.horizontalAdvance(markLabel_) + 4 * scale, metrics.height());
+    // The time stands inside the plot: left of the point in its right part, under it at the top.
+    const double x =
+        at.x() > width() * 0.6 ? at.x() - 8 * scale - size.width() : at.x() + 8 * scale;
+    const double y =
+        at.y() < height() * 0.2 ? at.y() + 4 * scale : at.y() - 4 * scale - size.height();
+    const QRectF box(QPointF(x, y), size);
+    painter.fillRect(box, QColor(255, 255, 255, 217));
+    painter.setPen(ink);
+    painter.drawText(box, Qt::AlignCenter, markLabel_);
 }
 
 void PlotCanvas::focusInEvent(QFocusEvent* event) {

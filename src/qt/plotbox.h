@@ -4,6 +4,8 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QPointF>
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -30,6 +32,12 @@ class PlotCanvas : public QWidget {
     // setDrawing takes the surface it is given again.
     void showDrawing(const plot::Surface& surface, qreal ratio);
 
+    // The cursor's marker over the drawing (never in it): a ring at `drawing` (in the
+    // drawing's logical pixels) with `label` beside it; nothing with no label.
+    void setMark(QPointF drawing, const QString& label);
+    // While a picture of the plot is made, the marker stays out of it.
+    void setMarkShown(bool shown) { markShown_ = shown; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -38,6 +46,9 @@ class PlotCanvas : public QWidget {
   private:
     QImage image_;
     std::optional<std::uint64_t> revision_;
+    QPointF mark_;
+    QString markLabel_;
+    bool markShown_ = true;
 };
 
 // The box itself: the outer size of the layout, with a 2-pixel sunken border (at 100 %), on

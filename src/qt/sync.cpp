@@ -1,6 +1,7 @@
 // The window in line with the form, and the user's actions into it.
 #include "qt/mainwindow.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
@@ -67,7 +68,16 @@ void MainWindow::refresh() {
         if (it != byControl_.constEnd()) sync(entries_[*it], change);
     }
     if (plot_) syncPlot(*plot_);
+    if (plot_ && changes.cursor) {
+        const std::optional<Form1::CursorMark> mark = form_.cursorMark();
+        static_cast<PlotCanvas*>(plot_->input)
+            ->setMark(mark ? QPointF(mark->column, mark->row) : QPointF(),
+                      mark ? qs(mark->label) : QString());
+    }
     syncFocus();
+    // What was said stays on the control only while it has the focus.
+    if (saidOn_ && saidOn_ != form_.focus()) announce({});
+    if (changes.said) announce(form_.announcement());
     syncCommands();
     syncing_ = wasSyncing;
 }
@@ -130,6 +140,33 @@ void MainWindow::showFocus() {
     setAttribute(Qt::WA_KeyboardFocusChange);
     if (QWidget* focus = focusWidget()) focus->update();
     if (auto* canvas = dynamic_cast<PlotCanvas*>(focusWidget())) canvas->parentWidget()->update();
+}
+
+void MainWindow::announce(const std::string& text) {
+    const auto changed = [](const Control* control, QWidget* widget) {
+        if (!control || !widget) return;
+        QAccessibleEvent event(widget, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    };
+    const Control* on = form_.focus();
+    QWidget* widget = on ? inputWidget(*on) : nullptr;
+    const QString words = qs(text);
+    // A screen reader says a description only when it differs from the one it had.
+    if (saidOn_ && (saidOn_ != on || said_ == words)) {
+        const Control* before = std::exchange(saidOn_, nullptr);
+        said_.clear();
+        changed(before, inputWidget(*before));
+    }
+    if (!widget || words.isEmpty()) return;
+    saidOn_ = on;
+    said_ = words;
+    changed(on, widget);
+}
+
+QString MainWindow::describe(const Control& control) const {
+    if (&control == saidOn_) return said_;
+    if (control.kind == Kind::PictureBox) return qs(form_.plotDescription());
+    return {};
 }
 
 void MainWindow::syncFocus() {
@@ -251,6 +288,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove:
             return mouseMove(entry, static_cast<QMouseEvent&>(*event));
         case QEvent::ContextMenu:
+            // The keyboard's menu comes as its key (keyPress), on every platform alike.
+            if (static_cast<QContextMenuEvent&>(*event).reason() == QContextMenuEvent::Keyboard)
+                return true;
             if (entry.control->kind == Kind::TextBox)
                 boxMenu(static_cast<TextBox&>(*entry.control),
                         static_cast<QContextMenuEvent&>(*event).globalPos());
@@ -274,12 +314,16 @@ bool MainWindow::keyPress(Entry& entry, QKeyEvent& event) {
     const KeyResult key = form_.key(chordOf(event));
     switch (key.left) {
         case KeyLeft::BoxEdits:
-        case KeyLeft::Menu:
-            // The box moves its caret and selection, or deletes, by itself, and opens
-            // its own menu (which Qt raises as a context menu event).
+            // The box moves its caret and selection, or deletes, by itself.
             if (entry.control->kind == Kind::TextBox && form_.focus() == entry.control)
                 return false;
             break;
+        case KeyLeft::Menu:
+            // The menu key and Shift+F10 open the focused control's menu here (the
+            // context menu event a platform makes of the menu key is dropped).
+            refresh();
+            focusMenu();
+            return true;
         case KeyLeft::Command:
             run(static_cast<Command>(key.use.code));
             return true;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
 #include "controls/arrangement.h"
 #include "controls/layout.h"
 #include "form/changes.h"
+#include "numtext/numtext.h"
 #include "plot/export.h"
 
 namespace window::web {
@@ -528,6 +530,30 @@ std::string Session::changes() {
     if (!reveal_.empty()) out.string("reveal", reveal_);
     reveal_ = {};
     if (changes.plot) out.number("plot", static_cast<std::int64_t>(form_.dibu.revision()));
+    if (changes.cursor) {
+        // The marker over the plot, in the drawing's pixels; null while none shows.
+        const std::optional<Form1::CursorMark> mark = form_.cursorMark();
+        if (mark) {
+            JsonFields m;
+            const auto pixels = [](double v) {
+                std::string text;
+                numtext::append(text, std::isfinite(v) ? v : -1e9, '.');
+                return text;
+            };
+            m.raw("column", pixels(mark->column));
+            m.raw("row", pixels(mark->row));
+            m.string("label", mark->label);
+            out.raw("cursor", m.object());
+        } else {
+            out.raw("cursor", "null");
+        }
+    }
+    if (changes.said) out.string("said", form_.announcement());
+    const std::string description = form_.plotDescription();
+    if (!synced_ || description != shownDescription_) {
+        shownDescription_ = description;
+        out.string("description", description);
+    }
     if (beeps_ != shownBeeps_) {
         shownBeeps_ = beeps_;
         out.number("beeps", std::int64_t{beeps_});

@@ -213,6 +213,7 @@ class Session : private Services {
     int beeps_ = 0, shownBeeps_ = -1;
     int shownCalculations_ = 0;
     std::string shownClipboard_;
+    std::string shownDescription_;
     std::string_view reveal_;  // a section to bring into view, until the next look
     std::string clipboardHtml_;
     std::vector<Message> messages_;    // not yet sent

@@ -130,6 +130,8 @@ class WindowQtTest : public QObject {
     void boxesHaveAccessibleNames_data();
     void boxesHaveAccessibleNames();
     void twoWindowsAreIndependent();
+    void screenReaderHearsWhatTheFormSays_data();
+    void screenReaderHearsWhatTheFormSays();
     void modelAndWindowAgree_data();
     void modelAndWindowAgree();
 };
@@ -1106,6 +1108,46 @@ void WindowQtTest::twoWindowsAreIndependent() {
     QCOMPARE(text(b, "txtvuelo"), QStringLiteral("5,82750274959999"));
     QCOMPARE(text(a, "txtvuelo"), QStringLiteral("5,30219634970064"));
     QCOMPARE(a.focusWidget(), calcular(a));
+}
+
+// What a screen reader on the desktop hears: the description of the control with the
+// focus becomes what the form says (the results after Calcular, each step of the plot's
+// cursor), which the window raises as a description change of that object; the plot's
+// own description says what it shows. (The offscreen platform raises no events: the
+// description they carry is checked.)
+void WindowQtTest::screenReaderHearsWhatTheFormSays_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("expected");
+    const QString results = QStringLiteral(
+        "cmdcalcular|Tiempo de vuelo en segundos: 5,82750274959999 s. Alcance: 87,412541244 m. "
+        "Altura máxima: 49,438775510204 m. Velocidad en el impacto: módulo: 34,554305086342 m/s.");
+    QTest::newRow("the results after Calcular") << "click cmdcalcular" << results;
+    QTest::newRow("the same results again") << "click cmdcalcular\nclick cmdcalcular" << results;
+    QTest::newRow("gone with the focus") << "click cmdcalcular\nclick txtms"
+                                         << "txtms|";
+    QTest::newRow("a step on the focused plot")
+        << "click cmdcalcular\nclick txtms\ntab\ntab\npress right"
+        << QStringLiteral(
+               "Dibu|t = 0,2 s. Posición: x = 3,00000000000001 m, y = "
+               "20,0001524227066 m. Velocidad: vx = 15 m/s, vy = "
+               "24,0207621135331 m/s, módulo 28,3195517710812 m/s.");
+    QTest::newRow("the plot describes itself")
+        << "click cmdcalcular\nclick txtms\ntab\ntab"
+        << QStringLiteral(
+               "Dibu|Trayectoria del proyectil. Alcance: 87,412541244 m. Altura "
+               "máxima: 49,438775510204 m.");
+}
+
+void WindowQtTest::screenReaderHearsWhatTheFormSays() {
+    QFETCH(QString, script);
+    QFETCH(QString, expected);
+    formscript::QtDriver driver;
+    run(driver, script);
+    MainWindow& window = driver.window();
+    const window::Control* focus = window.form().focus();
+    QAccessibleInterface* on = QAccessible::queryAccessibleInterface(window.inputWidget(*focus));
+    QCOMPARE(QString::fromStdString(focus->fullName()) + "|" + on->text(QAccessible::Description),
+             expected);
 }
 
 void WindowQtTest::modelAndWindowAgree_data() {

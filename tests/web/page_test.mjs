@@ -334,20 +334,12 @@ test("the plot's menu offers what the form offers, from the pointer and the keyb
   try {
     const { page, faults } = o;
     const all = ["Copiar gráfica", "Guardar gráfica…", "Guardar datos…", "Copiar resultados"];
-    // Before a calculation: every item, none offered; a right click moves no focus.
+    // Before a calculation nothing is offered: the menu stays shut, as on the desktop (the
+    // form's rule), and a right click moves no focus.
     await rightClickPlot(page);
-    assert.deepEqual(await menu(page), {
-      open: true,
-      items: ["Copiar gráfica Ctrl+Shift+C (off)", "Guardar gráfica… Ctrl+Shift+S (off)",
-              "Guardar datos… Ctrl+Shift+D (off)", "-", "Copiar resultados Ctrl+Shift+R (off)"],
-      focused: "",
-    });
+    assert.equal((await menu(page)).open, false);
     assert.equal(await page.getAttribute("#plot-menu", "role"), "menu");
     assert.equal(await formFocus(page), "focus=txtrx0");
-    await clickItem(page, "savedata"); // not offered: takes no click
-    assert.equal((await menu(page)).open, true);
-    await page.keyboard.press("Escape");
-    assert.equal((await menu(page)).open, false);
     assert.equal(await focused(page), "txtrx0");
 
     await page.locator("[data-name='cmdcalcular']").click();
@@ -372,6 +364,13 @@ test("the plot's menu offers what the form offers, from the pointer and the keyb
     await page.locator("[data-name='cmdborrar']").click();
     await page.mouse.click(...await plotCentre(page));
     assert.equal(await formFocus(page), "focus=Dibu");
+    await page.keyboard.press("Shift+F10");
+    assert.deepEqual((await menu(page)).items, [
+      "Copiar gráfica Ctrl+Shift+C (off)", "Guardar gráfica… Ctrl+Shift+S (off)",
+      "Guardar datos… Ctrl+Shift+D (off)", "-", "Copiar resultados Ctrl+Shift+R"]);
+    await clickItem(page, "savedata"); // not offered: takes no click
+    assert.equal((await menu(page)).open, true);
+    await page.keyboard.press("Escape");
     for (const key of ["Shift+F10", "ContextMenu"]) {
       await page.keyboard.press(key);
       assert.deepEqual(await offered(page), ["Copiar resultados"], key);

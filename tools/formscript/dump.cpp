@@ -113,6 +113,8 @@ void dumpWord(View& d, std::string_view w, std::ostream& out) {
         dumpMessages(d, out);
     else if (w == "clipboard")
         out << "clipboard=" << escapeValue(d.clipboard()) << '\n';
+    else if (w == "cursor")
+        out << "cursor=" << escapeValue(d.cursor()) << '\n';
     else if (w == "launch") {
         if (!d.dumpModel("launch", out))
             out << "launch=" << escapeValue(d.form().launchText()) << '\n';

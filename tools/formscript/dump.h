@@ -36,6 +36,8 @@ class View {
     virtual int beeps() = 0;
     // The text on the clipboard.
     virtual std::string clipboard() = 0;
+    // The sentence the plot's cursor says now; empty without a cursor.
+    virtual std::string cursor() { return form().cursor().sentence(); }
     // "TITLE|TEXT" of each failure message shown so far.
     virtual const std::vector<std::string>& messages() = 0;
     // The lines of `estado` or `plot`, which no element shows as data, where the

@@ -7,6 +7,7 @@
 // calculation state and the plot counts, which no element shows as data, and the
 // form's own texts and flags; beeps and messages are the page's own).
 // `bal_model_beeps` counts the beeps the form has sounded.
+// `bal_model_cursor` is the sentence the plot's cursor says now.
 // `bal_model_scale` is the plot's user scale, for a script's pointer moves.
 // `bal_script_set` is formscript's `set` (code writes a Text or Caption).
 // `bal_bench_trace` draws the trace of the last calculation again, over itself (the
@@ -51,6 +52,10 @@ EMSCRIPTEN_KEEPALIVE const char* bal_model_dump(const char* words) {
 }
 EMSCRIPTEN_KEEPALIVE int bal_model_beeps() {
     return window::web::pageSession().beeps();
+}
+EMSCRIPTEN_KEEPALIVE const char* bal_model_cursor() {
+    result() = window::web::pageSession().form().cursor().sentence();
+    return result().c_str();
 }
 EMSCRIPTEN_KEEPALIVE double bal_model_scale(int height) {
     const auto& s = window::web::pageSession().form().dibu;

@@ -74,6 +74,7 @@ class WebDriver : public Driver {
     }
     int beeps() override { return std::stoi(state("beeps")); }
     std::string clipboard() override { return state("clipboard"); }
+    std::string cursor() override { return state("cursor"); }
     const std::vector<std::string>& messages() override;
     bool hasFocus(const window::TextBox& box) override { return focusName() == box.fullName(); }
     bool dumpModel(std::string_view word, std::ostream& out) override;

@@ -395,6 +395,7 @@ export class PageWindow {
       }
       lines.push(["beeps", String(balistraScript.beeps())]);
       lines.push(["clipboard", balistraScript.clipboard()]);
+      lines.push(["cursor", balistraScript.cursor()]);
       return lines;
     });
     for (const m of this.messages) s.push(["message", m]);

@@ -11,6 +11,7 @@
 //                  brings itself in line as after any event
 //   clipboard(), setClipboard(T)   the form's clipboard
 //   beeps()        the beeps the form has sounded
+//   cursor()       the sentence the plot's cursor says now (empty without one)
 //   trace()        the last calculation's trace drawn again (the benchmark's)
 //   saved()        resolves once no copy or save of the page is under way
 import createTestingCore from "./testing/core.mjs";
@@ -94,6 +95,7 @@ function install(core) {
       inLine();
     },
     beeps: () => core._bal_model_beeps(),
+    cursor: () => text(core._bal_model_cursor()),
     trace: () => core._bal_bench_trace(),
     saved: settled,
   };

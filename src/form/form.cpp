@@ -598,12 +598,12 @@ void Form1::saveFile(const std::string& path, Fill&& fill) {
     if (!file.ok()) saveFailed(path, file.error());
 }
 
-void Form1::saveFailed(std::string_view name, io::WriteError reason, bool damaged) {
-    if (reason == io::WriteError::None || (reason == io::WriteError::Cancelled && !damaged)) return;
+void Form1::saveFailed(std::string_view name, io::WriteError reason) {
+    if (reason == io::WriteError::None || reason == io::WriteError::Cancelled) return;
     ++messages_;
     services_.showMessage(report::kMessageTitle,
                           "No se pudo guardar el archivo «" + std::string(name) +
-                              "».\r\nMotivo: " + io::reasonText(reason, damaged) + ".");
+                              "».\r\nMotivo: " + io::reasonText(reason) + ".");
 }
 
 void Form1::saveData(const std::string& path, plot::CsvForm form) {

@@ -246,9 +246,7 @@ class Form1 : private input::KeyServices {
     // Tells the user, in the failure message box, that the file `name` could not be
     // saved and why; nothing for a save the user cancelled. Every failed save is told
     // here: the form's own, and one a binding wrote itself (a browser's file picker).
-    // With `damaged` (bytes had already reached the file itself), the message says that it may be
-    // incomplete; then a cancel is told too.
-    void saveFailed(std::string_view name, io::WriteError reason, bool damaged = false);
+    void saveFailed(std::string_view name, io::WriteError reason);
 
     // --- A launch as text: a link, a file, a command line (input/launch.h) -----------
     // The launch text of what the window holds now.

@@ -217,7 +217,7 @@ bool isTemporaryName(std::string_view name) {
            });
 }
 
-std::string reasonText(WriteError error, bool damaged) {
+std::string reasonText(WriteError error) {
     std::string text;
     switch (error) {
         case WriteError::None:
@@ -269,7 +269,6 @@ std::string reasonText(WriteError error, bool damaged) {
             text = "es un enlace que forma un ciclo de enlaces y no lleva a ningún archivo";
             break;
     }
-    if (damaged) text += "; el archivo puede haber quedado incompleto";
     return text;
 }
 

@@ -43,9 +43,8 @@ enum class WriteError {
     LinkLoop,      // the target is a loop of symbolic links
 };
 
-// The reason, in Spanish, for a message to the user ("el disco está lleno"). With
-// `damaged`, it adds that the file may have been left incomplete.
-std::string reasonText(WriteError error, bool damaged = false);
+// The reason, in Spanish, for a message to the user ("el disco está lleno").
+std::string reasonText(WriteError error);
 
 // The system calls the writer makes; tests put failing ones in their place.
 struct FileOps {

@@ -748,30 +748,23 @@ TEST(SaveFailed, TellsItAsTheFormsOwnSave) {
 
     const struct {
         io::WriteError reason;
-        bool damaged;         // a file written in place may be incomplete
         const char* message;  // empty: none
     } cases[] = {
-        {io::WriteError::None, false, ""},
-        {io::WriteError::Cancelled, false, ""},
-        {io::WriteError::NoSpace, false,
+        {io::WriteError::None, ""},
+        {io::WriteError::Cancelled, ""},
+        {io::WriteError::NoSpace,
          "Error|No se pudo guardar el archivo «grafica.png».\r\nMotivo: el disco está lleno."},
-        {io::WriteError::Other, false,
+        {io::WriteError::Other,
          "Error|No se pudo guardar el archivo «grafica.png».\r\nMotivo: el "
          "sistema no pudo escribirlo."},
-        {io::WriteError::NoSpace, true,
-         "Error|No se pudo guardar el archivo «grafica.png».\r\nMotivo: el disco está lleno; "
-         "el archivo puede haber quedado incompleto."},
-        {io::WriteError::Cancelled, true,
-         "Error|No se pudo guardar el archivo «grafica.png».\r\nMotivo: se canceló; el "
-         "archivo puede haber quedado incompleto."},
-        {io::WriteError::NotRegular, false,
+        {io::WriteError::NotRegular,
          "Error|No se pudo guardar el archivo «grafica.png».\r\nMotivo: ese nombre no es el "
          "de un archivo, sino el de un dispositivo u otro objeto especial del sistema, que no "
          "se reemplaza."},
     };
     for (const auto& c : cases) {
         told.messages.clear();
-        binding.saveFailed("grafica.png", c.reason, c.damaged);
+        binding.saveFailed("grafica.png", c.reason);
         if (*c.message)
             EXPECT_EQ(told.messages, std::vector<std::string>{c.message});
         else

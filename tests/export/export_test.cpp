@@ -620,7 +620,13 @@ TEST_P(Carries, WhatTheOldFileCarried) {
     TempFolder folder;
     const fs::path target = folder.path() / "datos.csv";
     const std::string where = "D='" + folder.path().string() + "' F='" + target.string() + "'; ";
-    ASSERT_EQ(shell(where + "echo old > \"$F\"; " + row.prepare), "status 0");
+    const std::string prepared = shell("exec 2>&1; " + where + "echo old > \"$F\"; " + row.prepare);
+    // A file system without access lists or extended attributes (a tmpfs built without
+    // them) cannot hold what the row gives the file; the writer's own test of such a
+    // refusal is that the save still succeeds, below for every row it can prepare.
+    if (prepared.find("not supported") != std::string::npos)
+        GTEST_SKIP() << "the folder's file system refuses: " << prepared;
+    ASSERT_EQ(prepared, "status 0");
     // The file a link leads to is the one replaced.
     const std::string real = fs::canonical(target).string();
     const std::string carried = "stat -c '%A %u %g %h' '" + real + "'; getfacl -pn '" + real +

@@ -189,22 +189,40 @@ const figureWidth = plotBox.left + plotBox.width - axisLeft;
 const figureHeight = Math.max(...figureItems.map((i) => i.top + i.height)) - figureTop;
 const scaled = (px) => `calc(var(--s) * ${px}px)`;
 const COLUMN = "#frame:not(.as-window) #window";
+// The labels the plot writes (the table gives them no caption), each with the tick it
+// belongs to: a height label the first tick at or below its top, a time label the
+// first at or right of its left edge. The page may stand them upright or leave one
+// out where they would overlap (view.js).
+const ticks = figureItems.filter((i) => i.kind === "line");
+const ticked = figureItems.filter((i) => i.kind === "label" && !i.caption && !i.border);
+const lowestLabel = Math.max(...ticked.map((i) => i.top + i.height));
+const tickOf = (item) => item.left < axisLeft
+  ? { y: Math.min(...ticks.filter((l) => l.height <= 1 && l.top >= item.top).map((l) => l.top)) - figureTop }
+  : { x: Math.min(...ticks.filter((l) => l.width <= 1 && l.left >= item.left).map((l) => l.left)) - axisLeft };
 const narrowRules = [
-  `${COLUMN} .figure { height: ${scaled(figureHeight)}; }`,
+  // Taller by --drop where the time's labels stand upright and pass the readout's top.
+  `${COLUMN} .figure { height: calc(${scaled(figureHeight)} + var(--drop, 0px)); }`,
   `${COLUMN} .figure .plotbox canvas { width: ${scaled(layout.plotArea.width)}; height: ${scaled(layout.plotArea.height)}; }`];
 for (const item of figureItems) {
   const selector = item.kind === "line" ? `${COLUMN} [data-line="${item.name}"]`
     : `${COLUMN} [data-kind][data-name="${item.name}"]`;
-  const top = `top: ${scaled(item.top - figureTop)};`;
+  // --y: its top in the window's pixels from the figure's; what lies under the time's
+  // labels moves down by --drop.
+  const below = item.top >= lowestLabel;
+  const top = `--y: ${item.top - figureTop}; top: ` +
+    (below ? `calc(${scaled(item.top - figureTop)} + var(--drop, 0px));` : `${scaled(item.top - figureTop)};`);
+  const tick = ticked.includes(item) ? tickOf(item) : {};
+  if (!Object.values(tick).every(Number.isFinite)) throw new Error(`figure: no tick for ${item.name}`);
+  const tickRule = "y" in tick ? ` --tick-y: ${tick.y};` : "x" in tick ? ` --tick-x: ${tick.x};` : "";
   if (item.left < axisLeft) {
-    narrowRules.push(`${selector} { left: auto; right: calc(100% - var(--gutter) + 3px); ${top} text-align: right; }`);
+    narrowRules.push(`${selector} { left: auto; right: calc(100% - var(--gutter) + 3px); ${top}${tickRule} text-align: right; }`);
     continue;
   }
   // --x: where it stands right of the axis, in the window's pixels (the page fits
   // the figure so that the labels there end within the screen).
   const sized = item.kind !== "label" || !item.autoSize || item.border;
   const box = sized ? ` width: max(1px, ${scaled(item.width)}); height: max(1px, ${scaled(item.height)});` : "";
-  narrowRules.push(`${selector} { --x: ${item.left - axisLeft}; ` +
+  narrowRules.push(`${selector} { --x: ${item.left - axisLeft};${tickRule} ` +
     `left: calc(var(--gutter) + ${scaled(item.left - axisLeft)}); ${top}${box} }`);
 }
 

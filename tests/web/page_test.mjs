@@ -849,6 +849,58 @@ for (const [screen, options] of Object.entries(SCREENS)) {
   });
 }
 
+// The plot's figure as drawn: its axes' labels that show (with their boxes), the pairs
+// of them that overlap, and the plot's width.
+const figureDrawn = (page) => page.evaluate(() => {
+  const labels = [...document.querySelectorAll("#window .figure .label")].filter((el) =>
+    el.getClientRects().length > 0 && getComputedStyle(el).visibility !== "hidden" && el.textContent.trim());
+  const boxes = labels.map((el) => [el.dataset.name, el.getBoundingClientRect()]);
+  const overlaps = [];
+  boxes.forEach(([a, r], i) => boxes.slice(i + 1).forEach(([b, q]) => {
+    if (Math.min(r.right, q.right) - Math.max(r.left, q.left) > 0.5 &&
+        Math.min(r.bottom, q.bottom) - Math.max(r.top, q.top) > 0.5) overlaps.push(`${a} ${b}`);
+  }));
+  return { shown: boxes.map(([name]) => name), overlaps,
+           smallestText: Math.min(...labels.map((el) => parseFloat(getComputedStyle(el).fontSize))),
+           plotWidth: document.querySelector("[data-name='Dibu'] canvas").getBoundingClientRect().width,
+           pageWidth: document.documentElement.scrollWidth, room: innerWidth };
+});
+
+for (const [screen, options] of Object.entries(SCREENS)) {
+  test(`a launch of 1E11 m/s: its axes' labels stand apart, each extent shown, nothing wider than the screen: ${screen}`,
+    async () => {
+    const o = await openPage(site, options);
+    try {
+      const { page, faults } = o;
+      const win = new PageWindow(page, { touch: true });
+      await win.click("txtvinicial");
+      await win.selectAll();
+      await page.keyboard.type("100000000000");
+      await win.click("cmdcalcular");
+      assert.equal(await value(page, "txtvuelo"), "17673987832,3355");
+      const m = await figureDrawn(page);
+      console.log(`${screen}, 1E11 m/s: plot ${m.plotWidth.toFixed(1)} px wide, page ${m.pageWidth} px, ` +
+        `${m.shown.length} labels shown, ${m.overlaps.length} overlapping`);
+      assert.deepEqual(m.overlaps, [], "labels that overlap");
+      assert.ok(m.pageWidth <= m.room, `no horizontal scrolling: ${m.pageWidth}`);
+      assert.ok(m.smallestText >= 12, `smallest label ${m.smallestText}`);
+      // Upright, 360 px and wider, the plot keeps the phone's 300 px (sideways the
+      // screen's height holds it, its labels and readout on the screen with it).
+      const { width, height } = options.viewport;
+      if (width >= 360 && height > width) assert.ok(m.plotWidth >= 300, `plot ${m.plotWidth} px`);
+      // The extents of both axes, and the origins' "0" and the units.
+      for (const name of ["lblx(13)", "blbt(12)", "lblescalay", "lblescalax(13)", "Label23", "Label27"])
+        assert.ok(m.shown.includes(name), `${name} shown: ${m.shown.join(" ")}`);
+      assert.equal(await page.locator("[data-name='lblx(13)']").textContent(),
+                   (await page.evaluate(() => balistraScript.model("lblx(13)"))).trim().split("=").pop());
+      assert.deepEqual(await audit(page), [], "axe-core");
+      assert.deepEqual(faults, []);
+    } finally {
+      await o.close();
+    }
+  });
+}
+
 test("sideways, the plot and its readout fit the screen; a swipe on it scrolls, a drag reads it", async () => {
   const o = await openPage(site, SCREENS["780x360 phone sideways"]);
   try {

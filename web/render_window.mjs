@@ -1,13 +1,14 @@
 // Writes the page's window into the site at build time, so that the browser draws it
 // before the WebAssembly module has arrived:
 //
-//   node render_window.mjs STATE_PROGRAM SOURCE_DIR SITE
+//   node render_window.mjs STATE_PROGRAM SOURCE_DIR SITE ICON
 //
 // STATE_PROGRAM (web/page_state.cpp, built for Node) prints the core's layout table
 // and the form's first sync: one element per layout row with what the form shows at
 // start-up (texts, captions, values, enabled flags). SOURCE_DIR/index.html gets the
 // elements inside #window, the form's caption as its title, and the window inert
-// until the page's module has the form ready; SITE/style.css is SOURCE_DIR/style.css
+// until the page's module has the form ready, and the icon's drawing (ICON, an SVG
+// file) in its title bar; SITE/style.css is SOURCE_DIR/style.css
 // with each element's place (the page allows no inline style). The elements stand
 // in the narrow screen's column of sections and rows (the core's arrangement table),
 // which on a wide screen are no boxes at all (`display: contents`), so that every
@@ -21,9 +22,9 @@ import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-const [stateProgram, sourceDir, site] = process.argv.slice(2);
-if (!site) {
-  console.error("usage: node render_window.mjs STATE_PROGRAM SOURCE_DIR SITE");
+const [stateProgram, sourceDir, site, icon] = process.argv.slice(2);
+if (!icon) {
+  console.error("usage: node render_window.mjs STATE_PROGRAM SOURCE_DIR SITE ICON");
   process.exit(2);
 }
 const { layout, state } = JSON.parse(execFileSync(process.execPath, [stateProgram], { encoding: "utf8" }));
@@ -242,6 +243,14 @@ const caption = escape(state.caption);
 put("<title>Balistra</title>", `<title>${caption}</title>`);
 put('<h1 id="caption">Balistra</h1>', `<h1 id="caption">${caption}</h1>`);
 put('<div id="frame"', '<div id="frame" inert');
+// The title bar's picture is the icon's drawing itself, written in (the icon's file is
+// the browser's tab icon, which the browser fetches on its own: one download of it).
+const drawing = readFileSync(icon, "utf8").replace(/<\?xml[^>]*>|<!--[\s\S]*?-->|<title>[^<]*<\/title>/g, "")
+  .replace(/\s*\n\s*/g, " ").trim()
+  .replace(/^<svg([^>]*?)\swidth="\d+" height="\d+"/, '<svg$1 width="16" height="16" aria-hidden="true" focusable="false"');
+if (!/^<svg[^>]* width="16" height="16" aria-hidden="true"/.test(drawing) || /style=|<script/i.test(drawing))
+  throw new Error(`${icon}: not a plain drawing`);
+put('<img src="icon.svg" alt="" width="16" height="16">', drawing);
 put('<div id="window" role="group"></div>',
     `<div id="window" role="group" data-column="${column}" data-max-scale="${layout.maxScale}" ` +
     `data-figure-width="${figureWidth}" data-figure-height="${figureHeight}">\n${elements}\n</div>`);

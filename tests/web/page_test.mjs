@@ -1344,11 +1344,13 @@ test("the first visit downloads each file once: the worker keeps what the page l
   const page = await firstVisit("block");
   const { asked, kept } = await firstVisit("allow");
   assert.ok(kept.includes("/core.wasm") && kept.includes("/style.css") && kept.includes("/"), kept.join(" "));
-  // Each file as often as the page alone asks for it (the favicon and the title bar's
-  // picture may each ask for the icon), and a file only the worker keeps once.
-  const more = [...asked].filter(([path, n]) => n > Math.max(1, page.asked.get(path) ?? 0))
-    .map(([path, n]) => `${path} ${n}x`);
-  assert.deepEqual(more, [], "files downloaded again");
+  // Each file once, the page's own and those only the worker keeps; the page alone
+  // too (the tab's icon and the title bar's picture are one download).
+  for (const [visit, files] of [["with the worker", asked], ["without one", page.asked]]) {
+    const more = [...files].filter(([, n]) => n > 1).map(([path, n]) => `${path} ${n}x`);
+    assert.deepEqual(more, [], `files downloaded again, ${visit}`);
+  }
+  assert.ok(page.asked.has("/icon.svg"), "the tab's icon");
 });
 
 test("a new build's worker replaces the cached site, drops the old cache and the page offers the update", async () => {

@@ -14,6 +14,9 @@ const site = process.env.BALISTRA_WEB_SITE;
 // axe-core, the accessibility audit, from the test driver's node_modules.
 const axeSource = () => readFile(createRequire(new URL("../../tools/formscript/web/package.json",
   import.meta.url)).resolve("axe-core/axe.min.js"), "utf8");
+// What axe-core checks: WCAG 2.2 at levels A and AA, by their tags, and its best practices.
+const AXE_OPTIONS = { resultTypes: ["violations"], runOnly: { type: "tag",
+  values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"] } };
 const monkeyEvents = Number(process.env.BALISTRA_MONKEY_EVENTS || 400);
 
 const value = (page, name) =>
@@ -789,7 +792,7 @@ test("the column's boxes show their whole texts, wrapped, and are read and used 
     await page.setViewportSize({ width: 360, height: 780 });
     const cdp = await page.context().newCDPSession(page);
     await cdp.send("Runtime.evaluate", { expression: await axeSource() });
-    const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+    const { violations } = await page.evaluate((options) => axe.run(document, options), AXE_OPTIONS);
     assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`), [],
                      "axe-core, the column with a wrapped result");
     assert.deepEqual(faults, []);
@@ -804,7 +807,7 @@ async function audit(page) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send("Runtime.evaluate", { expression: await axeSource() });
   await cdp.detach();
-  const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+  const { violations } = await page.evaluate((options) => axe.run(document, options), AXE_OPTIONS);
   return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`);
 }
 
@@ -1145,7 +1148,13 @@ for (const width of [1024, 360]) {
   });
 }
 
-for (const [arrangement, options] of [["the window", {}], ["the phone's column", PHONE]]) test(
+for (const [arrangement, options] of [
+  ["the window", {}],
+  ["the phone's column", PHONE],
+  ["the phone held sideways", SCREENS["780x360 phone sideways"]],
+  ["an upright tablet", SCREENS["800x1280 tablet"]],
+  ["the window grown at 1280x800", { viewport: { width: 1280, height: 800 } }],
+]) test(
   `landmark, heading, results announced once, the plot described; axe-core finds nothing: ${arrangement}`,
   async () => {
   const o = await openPage(site, options);
@@ -1155,7 +1164,7 @@ for (const [arrangement, options] of [["the window", {}], ["the phone's column",
     const cdp = await page.context().newCDPSession(page);
     await cdp.send("Runtime.evaluate", { expression: await axeSource() });
     const audit = async (state) => {
-      const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+      const { violations } = await page.evaluate((options) => axe.run(document, options), AXE_OPTIONS);
       assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`), [],
                        `axe-core, ${state}`);
     };
@@ -1383,7 +1392,7 @@ test("a new build's worker replaces the cached site, drops the old cache and the
     assert.equal(await page.locator("[role='status']").textContent(), "Hay una versión nueva de Balistra.");
     const cdp = await page.context().newCDPSession(page);
     await cdp.send("Runtime.evaluate", { expression: await axeSource() });
-    const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+    const { violations } = await page.evaluate((options) => axe.run(document, options), AXE_OPTIONS);
     assert.deepEqual(violations.map((v) => v.id), [], "axe-core, with the update offered");
     // The keys reach the offer where the window's focus cycle closes, from either end,
     // and go on into the window from it (Escape back where the form's focus waits);

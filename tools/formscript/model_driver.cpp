@@ -56,6 +56,20 @@ ModelDriver::ModelDriver() : form_(services_) {
     form_.start();
 }
 
+void ModelDriver::click(window::Control& control) {
+    if (&control == &form_.c.Dibu)
+        form_.clickPlot(static_cast<float>(form_.dibu.ScaleWidth() / 2),
+                        static_cast<float>(form_.dibu.ScaleHeight() / 2));
+    else
+        form_.click(control);
+}
+
+void ModelDriver::tap(window::Control& control, float x, float y) {
+    if (&control != &form_.c.Dibu) return click(control);
+    form_.mouseMove(control, x, y);
+    form_.clickPlot(x, y);
+}
+
 void ModelDriver::selectAll(window::TextBox& box) {
     window::edit::selectAll(box);
 }
@@ -71,9 +85,12 @@ void ModelDriver::set(window::Control& control, std::string_view text) {
 
 void ModelDriver::press(const window::Chord& chord) {
     const window::KeyResult key = form_.key(chord);
-    if (key.left == window::KeyLeft::Command &&
-        static_cast<window::PlotCommand>(key.use.code) == window::PlotCommand::CopyResults)
-        form_.copyResults();
+    if (key.left == window::KeyLeft::Command) {
+        // The copies need no dialog: they run as in the window.
+        const auto command = static_cast<window::PlotCommand>(key.use.code);
+        if (command == window::PlotCommand::CopyResults) form_.copyResults();
+        if (command == window::PlotCommand::CopyValues) form_.copyValues();
+    }
     if (key.left == window::KeyLeft::BoxEdits && form_.focus() &&
         form_.focus()->kind == Kind::TextBox)
         boxEdits(static_cast<window::TextBox&>(*form_.focus()), chord);

@@ -23,7 +23,8 @@ class ModelDriver : public Driver {
 
     window::Form1& form() override { return form_; }
 
-    void click(window::Control& control) override { form_.click(control); }
+    // A click on the plot presses its centre, as a pointer's click on its widget does.
+    void click(window::Control& control) override;
     void selectAll(window::TextBox& box) override;
     void key(int code) override { form_.keyPress(code); }
     void paste(window::TextBox& box, std::string_view text) override { form_.paste(box, text); }
@@ -38,6 +39,7 @@ class ModelDriver : public Driver {
     void move(window::Control& control, float x, float y) override {
         form_.mouseMove(control, x, y);
     }
+    void tap(window::Control& control, float x, float y) override;
     void set(window::Control& control, std::string_view text) override;
     bool shot(const std::string&) override { return false; }
     void exportData(const std::string& file, bool international) override {

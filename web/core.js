@@ -79,6 +79,8 @@ export const form = {
   offers: (command) => call(core._bal_offers, command) !== 0,
   opensPlotMenu: () => core._bal_opens_plot_menu() !== 0,
   copyResults: () => core._bal_copy_results(),
+  // "Copiar enlace": the page's address, "#" and the launch calculated last.
+  copyLink: (address) => call(core._bal_copy_link, address),
   // The bytes of the file a save command writes (empty: none, or a PNG to paint).
   fileBytes: (command, name) =>
     withStrings([command, name], (c, n) => {

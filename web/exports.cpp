@@ -125,6 +125,10 @@ EMSCRIPTEN_KEEPALIVE int bal_opens_plot_menu() {
 EMSCRIPTEN_KEEPALIVE void bal_copy_results() {
     session().copyResults();
 }
+// "Copiar enlace": the page's address with the launch, to the form's clipboard.
+EMSCRIPTEN_KEEPALIVE void bal_copy_link(const char* address) {
+    session().copyLink(address);
+}
 EMSCRIPTEN_KEEPALIVE const char* bal_file_bytes(const char* command, const char* name) {
     return give(session().fileBytes(command, name));
 }

@@ -1,13 +1,14 @@
 // Writes the page's window into the site at build time, so that the browser draws it
 // before the WebAssembly module has arrived:
 //
-//   node render_window.mjs STATE_PROGRAM SOURCE_DIR SITE
+//   node render_window.mjs STATE_PROGRAM SOURCE_DIR SITE ICON
 //
 // STATE_PROGRAM (web/page_state.cpp, built for Node) prints the core's layout table
 // and the form's first sync: one element per layout row with what the form shows at
 // start-up (texts, captions, values, enabled flags). SOURCE_DIR/index.html gets the
 // elements inside #window, the form's caption as its title, and the window inert
-// until the page's module has the form ready; SITE/style.css is SOURCE_DIR/style.css
+// until the page's module has the form ready, and the icon's drawing (ICON, an SVG
+// file) in its title bar; SITE/style.css is SOURCE_DIR/style.css
 // with each element's place (the page allows no inline style). The elements stand
 // in the narrow screen's column of sections and rows (the core's arrangement table),
 // which on a wide screen are no boxes at all (`display: contents`), so that every
@@ -21,9 +22,9 @@ import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-const [stateProgram, sourceDir, site] = process.argv.slice(2);
-if (!site) {
-  console.error("usage: node render_window.mjs STATE_PROGRAM SOURCE_DIR SITE");
+const [stateProgram, sourceDir, site, icon] = process.argv.slice(2);
+if (!icon) {
+  console.error("usage: node render_window.mjs STATE_PROGRAM SOURCE_DIR SITE ICON");
   process.exit(2);
 }
 const { layout, state } = JSON.parse(execFileSync(process.execPath, [stateProgram], { encoding: "utf8" }));
@@ -189,22 +190,40 @@ const figureWidth = plotBox.left + plotBox.width - axisLeft;
 const figureHeight = Math.max(...figureItems.map((i) => i.top + i.height)) - figureTop;
 const scaled = (px) => `calc(var(--s) * ${px}px)`;
 const COLUMN = "#frame:not(.as-window) #window";
+// The labels the plot writes (the table gives them no caption), each with the tick it
+// belongs to: a height label the first tick at or below its top, a time label the
+// first at or right of its left edge. The page may stand them upright or leave one
+// out where they would overlap (view.js).
+const ticks = figureItems.filter((i) => i.kind === "line");
+const ticked = figureItems.filter((i) => i.kind === "label" && !i.caption && !i.border);
+const lowestLabel = Math.max(...ticked.map((i) => i.top + i.height));
+const tickOf = (item) => item.left < axisLeft
+  ? { y: Math.min(...ticks.filter((l) => l.height <= 1 && l.top >= item.top).map((l) => l.top)) - figureTop }
+  : { x: Math.min(...ticks.filter((l) => l.width <= 1 && l.left >= item.left).map((l) => l.left)) - axisLeft };
 const narrowRules = [
-  `${COLUMN} .figure { height: ${scaled(figureHeight)}; }`,
+  // Taller by --drop where the time's labels stand upright and pass the readout's top.
+  `${COLUMN} .figure { height: calc(${scaled(figureHeight)} + var(--drop, 0px)); }`,
   `${COLUMN} .figure .plotbox canvas { width: ${scaled(layout.plotArea.width)}; height: ${scaled(layout.plotArea.height)}; }`];
 for (const item of figureItems) {
   const selector = item.kind === "line" ? `${COLUMN} [data-line="${item.name}"]`
     : `${COLUMN} [data-kind][data-name="${item.name}"]`;
-  const top = `top: ${scaled(item.top - figureTop)};`;
+  // --y: its top in the window's pixels from the figure's; what lies under the time's
+  // labels moves down by --drop.
+  const below = item.top >= lowestLabel;
+  const top = `--y: ${item.top - figureTop}; top: ` +
+    (below ? `calc(${scaled(item.top - figureTop)} + var(--drop, 0px));` : `${scaled(item.top - figureTop)};`);
+  const tick = ticked.includes(item) ? tickOf(item) : {};
+  if (!Object.values(tick).every(Number.isFinite)) throw new Error(`figure: no tick for ${item.name}`);
+  const tickRule = "y" in tick ? ` --tick-y: ${tick.y};` : "x" in tick ? ` --tick-x: ${tick.x};` : "";
   if (item.left < axisLeft) {
-    narrowRules.push(`${selector} { left: auto; right: calc(100% - var(--gutter) + 3px); ${top} text-align: right; }`);
+    narrowRules.push(`${selector} { left: auto; right: calc(100% - var(--gutter) + 3px); ${top}${tickRule} text-align: right; }`);
     continue;
   }
   // --x: where it stands right of the axis, in the window's pixels (the page fits
   // the figure so that the labels there end within the screen).
   const sized = item.kind !== "label" || !item.autoSize || item.border;
   const box = sized ? ` width: max(1px, ${scaled(item.width)}); height: max(1px, ${scaled(item.height)});` : "";
-  narrowRules.push(`${selector} { --x: ${item.left - axisLeft}; ` +
+  narrowRules.push(`${selector} { --x: ${item.left - axisLeft};${tickRule} ` +
     `left: calc(var(--gutter) + ${scaled(item.left - axisLeft)}); ${top}${box} }`);
 }
 
@@ -224,6 +243,14 @@ const caption = escape(state.caption);
 put("<title>Balistra</title>", `<title>${caption}</title>`);
 put('<h1 id="caption">Balistra</h1>', `<h1 id="caption">${caption}</h1>`);
 put('<div id="frame"', '<div id="frame" inert');
+// The title bar's picture is the icon's drawing itself, written in (the icon's file is
+// the browser's tab icon, which the browser fetches on its own: one download of it).
+const drawing = readFileSync(icon, "utf8").replace(/<\?xml[^>]*>|<!--[\s\S]*?-->|<title>[^<]*<\/title>/g, "")
+  .replace(/\s*\n\s*/g, " ").trim()
+  .replace(/^<svg([^>]*?)\swidth="\d+" height="\d+"/, '<svg$1 width="16" height="16" aria-hidden="true" focusable="false"');
+if (!/^<svg[^>]* width="16" height="16" aria-hidden="true"/.test(drawing) || /style=|<script/i.test(drawing))
+  throw new Error(`${icon}: not a plain drawing`);
+put('<img src="icon.svg" alt="" width="16" height="16">', drawing);
 put('<div id="window" role="group"></div>',
     `<div id="window" role="group" data-column="${column}" data-max-scale="${layout.maxScale}" ` +
     `data-figure-width="${figureWidth}" data-figure-height="${figureHeight}">\n${elements}\n</div>`);

@@ -418,34 +418,111 @@ document.fonts?.ready.then(growBoxes);
 // The figure in the column: a gutter as wide as the height axis's widest label (less
 // the figure's margin, where it may reach), then the plot and the time axis scaled to
 // the column's width, as far as the labels right of the axis still end on the screen
-// (they too may stand in the figure's margin).
+// (they too may stand in the figure's margin), and no taller than the screen, so that
+// the readout under the plot shows while a finger moves over it (a phone held
+// sideways). The column's text is larger than the window's, so its axes give their
+// labels room as the window's cannot: the time's two rows of labels stand one under
+// the other; labels too long to stand across their axis stand upright, centred on
+// their ticks (the height's where, across, they would take more than an eighth of the
+// column beside a plot its width holds; the time's where, across, they would overlap
+// in their row); what lies under the time's labels moves down below them (--drop). A
+// label that still meets one shown before it is left out, the fixed ones shown first,
+// then the height's from the top and the time's from the end of the flight, so that
+// each axis shows its extent.
 const textWidth = (el) => {
   const range = document.createRange();
   range.selectNodeContents(el);
   return range.getBoundingClientRect().width;
 };
+const cssNumber = (el, name) => parseFloat(getComputedStyle(el).getPropertyValue(name));
+const LABEL_GAP = 2;
 function fitFigure() {
   const labels = [...figureEl.querySelectorAll(".label")];
+  for (const el of labels) {
+    el.classList.remove("upright", "crowded");
+    el.style.removeProperty("--dx");
+    el.style.removeProperty("--dy");
+  }
   const style = getComputedStyle(figureEl);
+  const marginLeft = parseFloat(style.marginLeft) || 0;
   const margin = parseFloat(style.marginRight) || 0;
-  const gutter = Math.max(12, Math.ceil(Math.max(0, ...labels
-    .filter((el) => !getComputedStyle(el).getPropertyValue("--x")).map(textWidth)) + 4 -
-    (parseFloat(style.marginLeft) || 0)));
-  const room = figureEl.clientWidth - gutter;
-  // As wide as the column, and no taller than the screen, so that the readout under the
-  // plot shows while a finger moves over it (a phone held sideways).
-  const right = labels.map((el) => [parseFloat(getComputedStyle(el).getPropertyValue("--x")), textWidth(el)])
-    .filter(([x]) => x > 0);
-  let scale = room / FIGURE_WIDTH;
-  for (const [x, width] of right) scale = Math.min(scale, (room + margin - width) / x);
-  const high = Math.min(scale, (window.innerHeight - 16) / FIGURE_HEIGHT);
-  page.scale = Math.max(0.5, high);
-  // Held by the screen's height, the figure stands in the middle of the column, its
-  // labels still on the screen.
-  let spare = high < scale ? Math.max(0, (room - FIGURE_WIDTH * page.scale) / 2) : 0;
-  for (const [x, width] of right) spare = Math.min(spare, room + margin - width - x * page.scale);
-  figureEl.style.setProperty("--gutter", `${gutter + Math.floor(Math.max(0, spare))}px`);
-  figureEl.style.setProperty("--s", String(page.scale));
+  const all = labels.map((el) => ({ el, x: cssNumber(el, "--x"), y: cssNumber(el, "--y"),
+    tickX: cssNumber(el, "--tick-x"), tickY: cssNumber(el, "--tick-y"), length: textWidth(el) }));
+  const heights = all.filter((l) => l.tickY >= 0);
+  const times = all.filter((l) => l.tickX >= 0);
+  const fixed = all.filter((l) => !heights.includes(l) && !times.includes(l));
+  const line = parseFloat(getComputedStyle(heights[0]?.el ?? figureEl).lineHeight) || 14;
+  const readY = Math.min(...fixed.filter((l) => l.el.matches(".readout")).map((l) => l.y));
+  const zeroY = Math.min(...fixed.filter((l) => Number.isNaN(l.x)).map((l) => l.y));
+  const rows = [...new Set(times.map((l) => l.y))].sort((a, b) => a - b);
+  const screen = window.innerHeight - 16;
+  const column = figureEl.clientWidth;
+  // Where each label would stand at the scale s: across, the time's rows one under the
+  // other; upright, a time label hangs from its row, centred on its tick.
+  const rowTop = (s, y) => rows.slice(0, rows.indexOf(y) + 1)
+    .reduce((top, row, k) => (k === 0 ? s * row : Math.max(s * row, top + line + LABEL_GAP)), 0);
+  const arrange = (heightUp, timeUp) => {
+    const widest = Math.max(0, ...all.filter((l) => Number.isNaN(l.x))
+      .map((l) => (heightUp && heights.includes(l) ? line : l.length)));
+    const gutter = Math.max(12, Math.ceil(widest + 4 - marginLeft));
+    const room = column - gutter;
+    let scale = room / FIGURE_WIDTH;
+    const ends = []; // [x, width]: a label right of the axis ends at s * x + width
+    for (const l of all) {
+      if (timeUp && times.includes(l)) ends.push([l.tickX, line / 2]);
+      else if (l.x > 0) ends.push([l.x, l.length]);
+    }
+    for (const [x, width] of ends) scale = Math.min(scale, (room + margin - width) / x);
+    // The bottom of each time label (and the gap under it) as s * y + c: the figure is
+    // s * FIGURE_HEIGHT tall, and taller by what passes the readout's top.
+    const bottoms = times.map((l) => (timeUp ? [[l.y, l.length + LABEL_GAP]]
+      : rows.slice(0, rows.indexOf(l.y) + 1).map((row, j, above) =>
+        [row, (above.length - j) * (line + LABEL_GAP)]))).flat();
+    let high = screen / FIGURE_HEIGHT;
+    for (const [y, c] of bottoms) high = Math.min(high, (screen - c) / (FIGURE_HEIGHT - (readY - y)));
+    const s = Math.max(0.5, Math.min(scale, high));
+    const drop = Math.max(0, ...bottoms.map(([y, c]) => s * (y - readY) + c));
+    // Held by the screen's height, the figure stands in the middle of the column, its
+    // labels still on the screen.
+    let spare = high < scale ? Math.max(0, (room - FIGURE_WIDTH * s) / 2) : 0;
+    for (const [x, width] of ends) spare = Math.min(spare, room + margin - width - x * s);
+    return { heightUp, timeUp, gutter, scale, high, s, drop, spare };
+  };
+  // Across, a row's labels stand apart.
+  const timeFits = (s) => times.every((a) => times.every((b) =>
+    b.y !== a.y || b.x <= a.x || s * a.x + a.length + LABEL_GAP <= s * b.x));
+  const choose = (heightUp) => arrange(heightUp, !timeFits(arrange(heightUp, false).s));
+  let fitted = choose(false);
+  const widestHeight = Math.max(0, ...heights.map((l) => l.length));
+  if (widestHeight + 4 - marginLeft > column / 8 && fitted.scale < fitted.high) fitted = choose(true);
+  const s = (page.scale = fitted.s);
+  figureEl.style.setProperty("--gutter", `${fitted.gutter + Math.floor(Math.max(0, fitted.spare))}px`);
+  figureEl.style.setProperty("--s", String(s));
+  figureEl.style.setProperty("--drop", `${fitted.drop}px`);
+  for (const l of times) {
+    if (fitted.timeUp) {
+      l.el.classList.add("upright");
+      l.el.style.setProperty("--dx", `${s * (l.tickX - l.x) - line / 2}px`);
+    } else {
+      l.el.style.setProperty("--dy", `${rowTop(s, l.y) - s * l.y}px`);
+    }
+  }
+  if (fitted.heightUp) {
+    // Centred on its tick, within the axis: from the figure's top to the origin's "0".
+    for (const l of heights) {
+      l.el.classList.add("upright");
+      const top = Math.max(0, Math.min(s * l.tickY - l.length / 2, s * zeroY - LABEL_GAP - l.length));
+      l.el.style.setProperty("--dy", `${top - s * l.y}px`);
+    }
+  }
+  const meets = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  const shown = fixed.map((l) => l.el.getBoundingClientRect()).filter((r) => r.width > 0);
+  for (const l of [...heights.sort((a, b) => a.tickY - b.tickY), ...times.sort((a, b) => b.tickX - a.tickX)]) {
+    const r = l.el.getBoundingClientRect();
+    if (l.length === 0) continue;
+    if (shown.some((other) => meets(other, r))) l.el.classList.add("crowded");
+    else shown.push(r);
+  }
 }
 // After the axes' labels changed: the figure again, and the plot if its scale moved.
 function refitFigure() {

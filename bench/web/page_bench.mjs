@@ -159,8 +159,34 @@ cpSync(site, both, { recursive: true });
 writeFileSync(join(both, "reference.html"), reference.html);
 writeFileSync(join(both, "reference.css"), reference.css + "\n");
 const { server, url } = await serve(both);
+// The files the server sends, by path, since the last look.
+let asked = new Map();
+server.on("request", (req) => {
+  const path = new URL(req.url, url).pathname;
+  asked.set(path, (asked.get(path) ?? 0) + 1);
+});
 const browser = await launchBrowser();
 const loadFaults = [];
+// A phone on a slow mobile network: 1.6 Mbps down, 750 kbps up, 150 ms of latency,
+// and its processor four times slower than this machine's (the browser's own
+// throttling, through its debugging protocol).
+const SLOW_LINK = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8, cpu: 4 };
+async function throttle(page, link) {
+  if (!link) return;
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: link.latency,
+    downloadThroughput: link.downloadThroughput, uploadThroughput: link.uploadThroughput });
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: link.cpu });
+}
+const windowDrawn = (page) => page.evaluate(() => new Promise((done) => {
+  const look = () => {
+    const m = performance.getEntriesByName("bench:window-drawn")[0];
+    if (m) done(m.startTime);
+    else setTimeout(look, 5);
+  };
+  look();
+}));
 function drawnProbe() {
   const ready = () => document.documentElement?.dataset.ready === "1";
   // The shipped faces (a local stand-in is loaded only while they are on their way).
@@ -176,37 +202,31 @@ function drawnProbe() {
   document.fonts.addEventListener("loadingdone", look);
   document.addEventListener("DOMContentLoaded", look);
 }
-async function drawnAt(path) {
+// A first visit: the window drawn, in a fresh browser context (nothing cached). With
+// `whole`, the visit goes on until the service worker has kept the site, and says how
+// often the server sent each file.
+async function drawnAt(path, link = null, whole = false) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 600 } });
   await context.addInitScript(drawnProbe);
   const page = await context.newPage();
   page.on("pageerror", (e) => loadFaults.push(`${path}: ${e.message}`));
+  await throttle(page, link);
+  asked = new Map();
   await page.goto(url + path);
-  const at = await page.evaluate(() => new Promise((done) => {
-    const look = () => {
-      const m = performance.getEntriesByName("bench:window-drawn")[0];
-      if (m) done(m.startTime);
-      else setTimeout(look, 5);
-    };
-    look();
-  }));
+  const at = await windowDrawn(page);
+  if (whole) await page.evaluate(() => navigator.serviceWorker.ready);
+  const sent = asked;
   await context.close();
-  return at;
-}
-await drawnAt("index.html"); // warm-up of the browser itself
-await drawnAt("reference.html");
-const pageLoads = [], refLoads = [];
-for (let i = 0; i < 9; ++i) {
-  pageLoads.push(await drawnAt("index.html"));
-  refLoads.push(await drawnAt("reference.html"));
+  return whole ? { at, sent } : at;
 }
 // A repeat visit: the page served by its service worker (sw.js), which kept the site's
 // files on the first visit; each load a navigation in the same browser context.
-async function repeatLoads(count) {
+async function repeatLoads(count, link = null) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 600 } });
   await context.addInitScript(drawnProbe);
   const page = await context.newPage();
   page.on("pageerror", (e) => loadFaults.push(`repeat visit: ${e.message}`));
+  await throttle(page, link);
   await page.goto(url + "index.html");
   await page.evaluate(() => navigator.serviceWorker.ready);
   const times = [];
@@ -214,19 +234,36 @@ async function repeatLoads(count) {
     await page.goto(url + "index.html");
     if (!(await page.evaluate(() => !!navigator.serviceWorker.controller)))
       loadFaults.push("repeat visit: not served by the worker");
-    times.push(await page.evaluate(() => new Promise((done) => {
-      const look = () => {
-        const m = performance.getEntriesByName("bench:window-drawn")[0];
-        if (m) done(m.startTime);
-        else setTimeout(look, 5);
-      };
-      look();
-    })));
+    times.push(await windowDrawn(page));
   }
   await context.close();
   return times;
 }
-const repeat = await repeatLoads(9);
+// The first and the repeat visit against the static page's first visit, each a median.
+async function visits(name, link, count) {
+  await drawnAt("index.html", link); // warm-up of the browser itself
+  await drawnAt("reference.html", link);
+  const pageLoads = [], refLoads = [];
+  for (let i = 0; i < count; ++i) {
+    pageLoads.push(await drawnAt("index.html", link));
+    refLoads.push(await drawnAt("reference.html", link));
+  }
+  const repeat = await repeatLoads(count, link);
+  const pageMs = median(pageLoads), refMs = median(refLoads), repeatMs = median(repeat);
+  console.log(`${name}: navigation to window drawn: ${pageMs.toFixed(1)} ms / static page of the same ` +
+    `${reference.positioned} positioned elements ${refMs.toFixed(1)} ms = ` +
+    `${(pageMs / refMs).toFixed(2)}x (goal <= 1.5x) [medians of ${pageLoads.length} loads]`);
+  console.log(`${name}: repeat visit, served by the service worker: ${repeatMs.toFixed(1)} ms / static page ` +
+    `${refMs.toFixed(1)} ms = ${(repeatMs / refMs).toFixed(2)}x (goal <= 1.2x) [median of ${repeat.length} loads]`);
+}
+await visits("fast link", null, 9);
+// The slow link: the files of one first visit, the worker's keeping included (each
+// should come once), then the same ratios.
+const { sent } = await drawnAt("index.html", SLOW_LINK, true);
+const again = [...sent].filter(([, n]) => n > 1).map(([path, n]) => `${path} ${n}x`);
+console.log(`slow link (1.6 Mbps, 150 ms, CPU 4x): first visit asked for ${sent.size} files, ` +
+  `${again.length ? `again: ${again.join(", ")}` : "each once"} (goal: each once)`);
+await visits("slow link (1.6 Mbps, 150 ms, CPU 4x)", SLOW_LINK, 5);
 
 // A link of the default launch: how much it adds to the page's address, and the page
 // opened with it, from the window ready (its input open, before the address is read)
@@ -281,12 +318,6 @@ for (let i = 0; i < 9; ++i) {
 await browser.close();
 await new Promise((done) => server.close(done));
 rmSync(both, { recursive: true, force: true });
-const pageMs = median(pageLoads), refMs = median(refLoads), repeatMs = median(repeat);
-console.log(`navigation to window drawn: ${pageMs.toFixed(1)} ms / static page of the same ` +
-  `${reference.positioned} positioned elements ${refMs.toFixed(1)} ms = ` +
-  `${(pageMs / refMs).toFixed(2)}x (goal <= 1.5x) [medians of ${pageLoads.length} loads]`);
-console.log(`repeat visit, served by the service worker: ${repeatMs.toFixed(1)} ms / static page ` +
-  `${refMs.toFixed(1)} ms = ${(repeatMs / refMs).toFixed(2)}x (goal <= 1.2x) [median of ${repeat.length} loads]`);
 const address = url + "index.html";
 console.log(`link of the default launch: ${calculated.length} characters beyond the page's address ` +
   `(goal <= 100): ${address}${calculated}`);

@@ -14,6 +14,9 @@ const site = process.env.BALISTRA_WEB_SITE;
 // axe-core, the accessibility audit, from the test driver's node_modules.
 const axeSource = () => readFile(createRequire(new URL("../../tools/formscript/web/package.json",
   import.meta.url)).resolve("axe-core/axe.min.js"), "utf8");
+// What axe-core checks: WCAG 2.2 at levels A and AA, by their tags, and its best practices.
+const AXE_OPTIONS = { resultTypes: ["violations"], runOnly: { type: "tag",
+  values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"] } };
 const monkeyEvents = Number(process.env.BALISTRA_MONKEY_EVENTS || 400);
 
 const value = (page, name) =>
@@ -792,7 +795,7 @@ test("the column's boxes show their whole texts, wrapped, and are read and used 
     await page.setViewportSize({ width: 360, height: 780 });
     const cdp = await page.context().newCDPSession(page);
     await cdp.send("Runtime.evaluate", { expression: await axeSource() });
-    const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+    const { violations } = await page.evaluate((options) => axe.run(document, options), AXE_OPTIONS);
     assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`), [],
                      "axe-core, the column with a wrapped result");
     assert.deepEqual(faults, []);
@@ -807,7 +810,7 @@ async function audit(page) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send("Runtime.evaluate", { expression: await axeSource() });
   await cdp.detach();
-  const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+  const { violations } = await page.evaluate((options) => axe.run(document, options), AXE_OPTIONS);
   return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`);
 }
 
@@ -844,6 +847,58 @@ for (const [screen, options] of Object.entries(SCREENS)) {
       await page.keyboard.press("Alt+KeyC");
       assert.equal((await resultsInView(page)).scrollY, 0);
       assert.equal(await focused(page), "cmdcalcular");
+      assert.deepEqual(await audit(page), [], "axe-core");
+      assert.deepEqual(faults, []);
+    } finally {
+      await o.close();
+    }
+  });
+}
+
+// The plot's figure as drawn: its axes' labels that show (with their boxes), the pairs
+// of them that overlap, and the plot's width.
+const figureDrawn = (page) => page.evaluate(() => {
+  const labels = [...document.querySelectorAll("#window .figure .label")].filter((el) =>
+    el.getClientRects().length > 0 && getComputedStyle(el).visibility !== "hidden" && el.textContent.trim());
+  const boxes = labels.map((el) => [el.dataset.name, el.getBoundingClientRect()]);
+  const overlaps = [];
+  boxes.forEach(([a, r], i) => boxes.slice(i + 1).forEach(([b, q]) => {
+    if (Math.min(r.right, q.right) - Math.max(r.left, q.left) > 0.5 &&
+        Math.min(r.bottom, q.bottom) - Math.max(r.top, q.top) > 0.5) overlaps.push(`${a} ${b}`);
+  }));
+  return { shown: boxes.map(([name]) => name), overlaps,
+           smallestText: Math.min(...labels.map((el) => parseFloat(getComputedStyle(el).fontSize))),
+           plotWidth: document.querySelector("[data-name='Dibu'] canvas").getBoundingClientRect().width,
+           pageWidth: document.documentElement.scrollWidth, room: innerWidth };
+});
+
+for (const [screen, options] of Object.entries(SCREENS)) {
+  test(`a launch of 1E11 m/s: its axes' labels stand apart, each extent shown, nothing wider than the screen: ${screen}`,
+    async () => {
+    const o = await openPage(site, options);
+    try {
+      const { page, faults } = o;
+      const win = new PageWindow(page, { touch: true });
+      await win.click("txtvinicial");
+      await win.selectAll();
+      await page.keyboard.type("100000000000");
+      await win.click("cmdcalcular");
+      assert.equal(await value(page, "txtvuelo"), "17673987832,3355");
+      const m = await figureDrawn(page);
+      console.log(`${screen}, 1E11 m/s: plot ${m.plotWidth.toFixed(1)} px wide, page ${m.pageWidth} px, ` +
+        `${m.shown.length} labels shown, ${m.overlaps.length} overlapping`);
+      assert.deepEqual(m.overlaps, [], "labels that overlap");
+      assert.ok(m.pageWidth <= m.room, `no horizontal scrolling: ${m.pageWidth}`);
+      assert.ok(m.smallestText >= 12, `smallest label ${m.smallestText}`);
+      // Upright, 360 px and wider, the plot keeps the phone's 300 px (sideways the
+      // screen's height holds it, its labels and readout on the screen with it).
+      const { width, height } = options.viewport;
+      if (width >= 360 && height > width) assert.ok(m.plotWidth >= 300, `plot ${m.plotWidth} px`);
+      // The extents of both axes, and the origins' "0" and the units.
+      for (const name of ["lblx(13)", "blbt(12)", "lblescalay", "lblescalax(13)", "Label23", "Label27"])
+        assert.ok(m.shown.includes(name), `${name} shown: ${m.shown.join(" ")}`);
+      assert.equal(await page.locator("[data-name='lblx(13)']").textContent(),
+                   (await page.evaluate(() => balistraScript.model("lblx(13)"))).trim().split("=").pop());
       assert.deepEqual(await audit(page), [], "axe-core");
       assert.deepEqual(faults, []);
     } finally {
@@ -1096,7 +1151,13 @@ for (const width of [1024, 360]) {
   });
 }
 
-for (const [arrangement, options] of [["the window", {}], ["the phone's column", PHONE]]) test(
+for (const [arrangement, options] of [
+  ["the window", {}],
+  ["the phone's column", PHONE],
+  ["the phone held sideways", SCREENS["780x360 phone sideways"]],
+  ["an upright tablet", SCREENS["800x1280 tablet"]],
+  ["the window grown at 1280x800", { viewport: { width: 1280, height: 800 } }],
+]) test(
   `landmark, heading, results announced once, the plot described; axe-core finds nothing: ${arrangement}`,
   async () => {
   const o = await openPage(site, options);
@@ -1106,7 +1167,7 @@ for (const [arrangement, options] of [["the window", {}], ["the phone's column",
     const cdp = await page.context().newCDPSession(page);
     await cdp.send("Runtime.evaluate", { expression: await axeSource() });
     const audit = async (state) => {
-      const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+      const { violations } = await page.evaluate((options) => axe.run(document, options), AXE_OPTIONS);
       assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`), [],
                        `axe-core, ${state}`);
     };
@@ -1295,11 +1356,13 @@ test("the first visit downloads each file once: the worker keeps what the page l
   const page = await firstVisit("block");
   const { asked, kept } = await firstVisit("allow");
   assert.ok(kept.includes("/core.wasm") && kept.includes("/style.css") && kept.includes("/"), kept.join(" "));
-  // Each file as often as the page alone asks for it (the favicon and the title bar's
-  // picture may each ask for the icon), and a file only the worker keeps once.
-  const more = [...asked].filter(([path, n]) => n > Math.max(1, page.asked.get(path) ?? 0))
-    .map(([path, n]) => `${path} ${n}x`);
-  assert.deepEqual(more, [], "files downloaded again");
+  // Each file once, the page's own and those only the worker keeps; the page alone
+  // too (the tab's icon and the title bar's picture are one download).
+  for (const [visit, files] of [["with the worker", asked], ["without one", page.asked]]) {
+    const more = [...files].filter(([, n]) => n > 1).map(([path, n]) => `${path} ${n}x`);
+    assert.deepEqual(more, [], `files downloaded again, ${visit}`);
+  }
+  assert.ok(page.asked.has("/icon.svg"), "the tab's icon");
 });
 
 test("a new build's worker replaces the cached site, drops the old cache and the page offers the update", async () => {
@@ -1332,7 +1395,7 @@ test("a new build's worker replaces the cached site, drops the old cache and the
     assert.equal(await page.locator("[role='status']").textContent(), "Hay una versión nueva de Balistra.");
     const cdp = await page.context().newCDPSession(page);
     await cdp.send("Runtime.evaluate", { expression: await axeSource() });
-    const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+    const { violations } = await page.evaluate((options) => axe.run(document, options), AXE_OPTIONS);
     assert.deepEqual(violations.map((v) => v.id), [], "axe-core, with the update offered");
     // The keys reach the offer where the window's focus cycle closes, from either end,
     // and go on into the window from it (Escape back where the form's focus waits);

@@ -4,6 +4,7 @@
 #include <png.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -73,6 +74,54 @@ void ModelDriver::press(const window::Chord& chord) {
     if (key.left == window::KeyLeft::Command &&
         static_cast<window::PlotCommand>(key.use.code) == window::PlotCommand::CopyResults)
         form_.copyResults();
+    if (key.left == window::KeyLeft::BoxEdits && form_.focus() &&
+        form_.focus()->kind == Kind::TextBox)
+        boxEdits(static_cast<window::TextBox&>(*form_.focus()), chord);
+}
+
+void ModelDriver::boxEdits(window::TextBox& box, const window::Chord& chord) {
+    using window::NamedKey;
+    if (chord.ctrl || chord.alt) return;
+    const std::size_t length = window::edit::length(box.Text);
+    const std::size_t start = std::min(box.sel.start, length);
+    const std::size_t end = std::min(start + box.sel.length, length);
+    if (chord.key == NamedKey::Delete && !chord.shift) {
+        // The selection, or the character after the caret.
+        window::TextBox edited;
+        edited.Text = box.Text;
+        edited.sel = {start, end > start ? end - start : std::min<std::size_t>(1, length - start)};
+        window::edit::insert(edited, {});
+        form_.edited(box, edited.Text, edited.sel);
+        return;
+    }
+    const bool same = anchored_ == &box && anchoredSel_.start == box.sel.start &&
+                      anchoredSel_.length == box.sel.length;
+    const std::size_t anchor = same ? anchor_ : start;
+    const std::size_t caret = same && anchor_ == end ? start : end;
+    std::size_t to = caret;
+    switch (chord.key) {
+        case NamedKey::Home:
+            to = 0;
+            break;
+        case NamedKey::End:
+            to = length;
+            break;
+        case NamedKey::Left:
+            // Without Shift a selection collapses to its start.
+            to = chord.shift || start == end ? (caret > 0 ? caret - 1 : 0) : start;
+            break;
+        case NamedKey::Right:
+            to = chord.shift || start == end ? std::min(caret + 1, length) : end;
+            break;
+        default:
+            return;
+    }
+    window::Selection sel{to, 0};
+    if (chord.shift) sel = {std::min(anchor, to), anchor > to ? anchor - to : to - anchor};
+    if (!form_.select(box, sel)) return;
+    anchored_ = chord.shift ? &box : nullptr;
+    anchoredSel_ = sel;
+    anchor_ = anchor;
 }
 
 std::string ModelDriver::focusName() {

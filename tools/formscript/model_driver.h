@@ -30,7 +30,10 @@ class ModelDriver : public Driver {
     void tab(bool forward) override { form_.tab(forward); }
     void alt(char key) override { form_.alt(key); }
     // The form's key table; of the plot menu's commands only the copy of the results
-    // runs, as no file dialog answers here. A box has no widget that edits by itself.
+    // runs, as no file dialog answers here. A key the form leaves to the box's own
+    // editing is done here as a one-line box does it (Home, End, Left, Right, with
+    // Shift to select; Delete) and handed back to the form, as a widget's is; other
+    // such keys (with Ctrl, Up, Down, the page keys) do nothing here.
     void press(const window::Chord& chord) override;
     void move(window::Control& control, float x, float y) override {
         form_.mouseMove(control, x, y);
@@ -55,8 +58,16 @@ class ModelDriver : public Driver {
     const std::vector<std::string>& messages() override { return services_.messages; }
 
   private:
+    // The box's own editing of a caret key, handed back to the form.
+    void boxEdits(window::TextBox& box, const window::Chord& chord);
+
     RecordingServices services_;
     window::Form1 form_;
+    // Where the last selection made with Shift began (its anchor), while the box's
+    // selection is still the one made so; any other selection runs forward.
+    const window::TextBox* anchored_ = nullptr;
+    window::Selection anchoredSel_;
+    std::size_t anchor_ = 0;
 };
 
 }  // namespace formscript

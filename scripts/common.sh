@@ -14,7 +14,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev googletest
     qt6-base-dev libgl-dev qt6-translations-l10n
     xvfb xauth fonts-liberation2
-    desktop-file-utils appstream dpkg-dev
+    desktop-file-utils appstream dpkg-dev xdg-utils libfile-mimeinfo-perl shared-mime-info
     emscripten nodejs chromium python3-fonttools python3-brotli librsvg2-bin
     acl attr
 )

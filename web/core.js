@@ -81,6 +81,8 @@ export const form = {
   opensPlotMenu: () => core._bal_opens_plot_menu() !== 0,
   copyResults: () => core._bal_copy_results(),
   copyValues: () => core._bal_copy_values(),
+  // "Copiar enlace": the page's address, "#" and the launch calculated last.
+  copyLink: (address) => call(core._bal_copy_link, address),
   // The bytes of the file a save command writes (empty: none, or a PNG to paint).
   fileBytes: (command, name) =>
     withStrings([command, name], (c, n) => {

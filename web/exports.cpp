@@ -131,6 +131,10 @@ EMSCRIPTEN_KEEPALIVE void bal_copy_results() {
 EMSCRIPTEN_KEEPALIVE void bal_copy_values() {
     session().copyValues();
 }
+// "Copiar enlace": the page's address with the launch, to the form's clipboard.
+EMSCRIPTEN_KEEPALIVE void bal_copy_link(const char* address) {
+    session().copyLink(address);
+}
 EMSCRIPTEN_KEEPALIVE const char* bal_file_bytes(const char* command, const char* name) {
     return give(session().fileBytes(command, name));
 }

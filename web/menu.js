@@ -22,15 +22,19 @@ export function buildMenu(commands) {
     el.setAttribute("role", "menuitem");
     el.tabIndex = -1;
     el.dataset.command = c.command;
-    el.setAttribute("aria-keyshortcuts", `Control+Shift+${c.key}`);
     const caption = document.createElement("span");
     caption.className = "caption";
     caption.textContent = c.caption;
-    const key = document.createElement("span");
-    key.className = "shortcut";
-    key.setAttribute("aria-hidden", "true");
-    key.textContent = `Ctrl+Shift+${c.key}`;
-    el.append(caption, key);
+    el.append(caption);
+    if (c.key) {
+      // A command with no key ("Copiar enlace") lists none.
+      el.setAttribute("aria-keyshortcuts", `Control+Shift+${c.key}`);
+      const key = document.createElement("span");
+      key.className = "shortcut";
+      key.setAttribute("aria-hidden", "true");
+      key.textContent = `Ctrl+Shift+${c.key}`;
+      el.append(key);
+    }
     el.addEventListener("click", () => choose(c.command));
     menuEl.append(el);
     menuItems.push({ command: c.command, el });

@@ -1,5 +1,5 @@
-// The plot menu's commands: the copies of the results, the values and the plot, and the
-// saves.
+// The plot menu's commands: the copies of the results, the values, the link and the
+// plot, and the saves.
 // A save takes the form's bytes (the CSV and the SVG it writes itself; the PNG is the
 // plot painted as the page shows it) and writes them through the browser's save picker
 // or a download; a write that fails goes back to the form, which tells it.
@@ -20,6 +20,9 @@ export function run(command) {
   if (command === "copyresults" || command === "copyvalues") {
     act(() => (command === "copyresults" ? form.copyResults() : form.copyValues()));
     copyTable(page.clipboard, form.clipboardHtml());
+  } else if (command === "copylink") {
+    act(() => form.copyLink(location.href));
+    navigator.clipboard?.writeText(page.clipboard).catch(() => {});
   } else if (command === "copyplot") {
     copyPlot();
   } else {

@@ -264,9 +264,67 @@ const again = [...sent].filter(([, n]) => n > 1).map(([path, n]) => `${path} ${n
 console.log(`slow link (1.6 Mbps, 150 ms, CPU 4x): first visit asked for ${sent.size} files, ` +
   `${again.length ? `again: ${again.join(", ")}` : "each once"} (goal: each once)`);
 await visits("slow link (1.6 Mbps, 150 ms, CPU 4x)", SLOW_LINK, 5);
+
+// A link of the default launch: how much it adds to the page's address, and the page
+// opened with it, from the window ready (its input open, before the address is read)
+// to the end of the first frame after the start, whose last step calculated the link's
+// launch and painted it; against the same start with no link (the default window
+// shown, nothing calculated).
+function linkProbe() {
+  const inert = Object.getOwnPropertyDescriptor(HTMLElement.prototype, "inert");
+  Object.defineProperty(HTMLElement.prototype, "inert", { ...inert, set(value) {
+    if (!value && this.id === "frame" && window.benchReady === undefined) window.benchReady = performance.now();
+    inert.set.call(this, value);
+  } });
+  // The start ends with html[data-ready="1"]; its observer runs right after that step.
+  new MutationObserver(() => {
+    if (document.documentElement?.dataset.ready !== "1" || window.benchFrame) return;
+    window.benchWork = performance.now() - window.benchReady;
+    window.benchFrame = new Promise((done) => requestAnimationFrame(() =>
+      setTimeout(() => done(performance.now() - window.benchReady), 0)));
+  }).observe(document, { subtree: true, attributeFilter: ["data-ready"] });
+}
+async function readyToPainted(path) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 600 } });
+  await context.addInitScript(linkProbe);
+  const page = await context.newPage();
+  page.on("pageerror", (e) => loadFaults.push(`${path}: ${e.message}`));
+  await page.goto(url + path);
+  await page.waitForSelector("html[data-ready='1']", { timeout: 30000 });
+  const frame = await page.evaluate(() => window.benchFrame);
+  const work = await page.evaluate(() => window.benchWork);
+  const flight = await page.evaluate(() => document.querySelector("[data-name='txtvuelo']").value);
+  const hash = await page.evaluate(() => location.hash);
+  if (path.includes("#") && (!flight || `index.html${hash}` !== path))
+    loadFaults.push(`${path}: the link was not calculated`);
+  await context.close();
+  return { frame, work };
+}
+const calculated = await (async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 600 } });
+  const page = await context.newPage();
+  await page.goto(url + "index.html");
+  await page.waitForSelector("html[data-ready='1']", { timeout: 30000 });
+  await page.keyboard.press("Alt+KeyC");
+  const hash = await page.evaluate(() => location.hash);
+  await context.close();
+  return hash;
+})();
+const linkRuns = [], bareRuns = [];
+for (let i = 0; i < 9; ++i) {
+  linkRuns.push(await readyToPainted(`index.html${calculated}`));
+  bareRuns.push(await readyToPainted("index.html"));
+}
 await browser.close();
 await new Promise((done) => server.close(done));
 rmSync(both, { recursive: true, force: true });
+const address = url + "index.html";
+console.log(`link of the default launch: ${calculated.length} characters beyond the page's address ` +
+  `(goal <= 100): ${address}${calculated}`);
+const ms = (runs, key) => median(runs.map((r) => r[key])).toFixed(1);
+console.log(`link of the default launch opened, window ready to painted: ${ms(linkRuns, "frame")} ms to ` +
+  `the end of the next frame, ${ms(linkRuns, "work")} ms of work (goal < 16 ms, as a click) / no link ` +
+  `${ms(bareRuns, "frame")} ms, ${ms(bareRuns, "work")} ms of work [medians of ${linkRuns.length} loads]`);
 faults.push(...loadFaults);
 console.log(`faults: ${faults.length ? faults.join("; ") : "none"}`);
 console.log(`load average at the end: ${load()}`);

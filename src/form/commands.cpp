@@ -163,6 +163,20 @@ const FileQuestion& fileQuestion(LaunchCommand command) {
     return command == LaunchCommand::Open ? open : save;
 }
 
+std::string_view caption(LinkCommand) {
+    return "Copiar enlace";
+}
+
+std::string_view commandName(LinkCommand) {
+    return "copylink";
+}
+
+std::optional<LinkCommand> linkCommandNamed(std::string_view name) {
+    for (const LinkCommand command : kLinkCommands)
+        if (name == commandName(command)) return command;
+    return std::nullopt;
+}
+
 bool isPngName(std::string_view name) {
     return name.ends_with(".png") || name.ends_with(".PNG");
 }

@@ -88,6 +88,18 @@ char commandLetter(LaunchCommand command);
 // suggested at first.
 const FileQuestion& fileQuestion(LaunchCommand command);
 
+// The commands of a launch as a link: the window's address with the launch after its
+// "#" (input/launch.h). Only a platform whose window has an address (the page) offers
+// them, in the plot menu after the copy of the results, with no key; a desktop window
+// has no address to give, and shows none.
+enum class LinkCommand { CopyLink };
+inline constexpr LinkCommand kLinkCommands[] = {LinkCommand::CopyLink};
+// "Copiar enlace".
+std::string_view caption(LinkCommand command);
+// The command's name where a binding names it in text: "copylink".
+std::string_view commandName(LinkCommand command);
+std::optional<LinkCommand> linkCommandNamed(std::string_view name);
+
 // Whether a plot file of this name is a PNG picture (it ends in ".png" or ".PNG");
 // any other is an SVG drawing.
 bool isPngName(std::string_view name);

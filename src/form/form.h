@@ -232,6 +232,9 @@ class Form1 : private input::KeyServices {
         if (command == PlotCommand::CopyValues) return cursor_.active();
         return command == PlotCommand::CopyResults ? hasResults() : hasPlot();
     }
+    // Whether a window with an address offers a link command (Copiar enlace) now: while
+    // there are results, of the launch calculated last.
+    bool offers(LinkCommand) const { return hasResults(); }
     // Whether the plot menu opens: while it offers a command. With nothing to offer
     // (before the first calculation) it stays shut, in every binding: a menu of disabled
     // items only leaves a screen reader silent.

@@ -243,6 +243,13 @@ void Session::act(Action&& action) {
     // No user action enters while a handler runs.
     if (form_.busy()) return;
     std::forward<Action>(action)();
+    noteCalculation();
+}
+
+void Session::noteCalculation() {
+    if (form_.calculations() == launchOf_) return;
+    launchOf_ = form_.calculations();
+    calculatedLaunch_ = form_.launchText();
 }
 
 void Session::click(std::string_view name) {
@@ -418,11 +425,17 @@ std::string Session::commandsJson() {
         }
         out += "}";
     }
+    for (const LinkCommand command : kLinkCommands) {
+        out += ",{\"command\":\"" + std::string(commandName(command)) + "\"";
+        out += ",\"caption\":" + jsonString(caption(command));
+        out += ",\"key\":\"\",\"separator\":false}";
+    }
     out += "]";
     return out;
 }
 
 bool Session::offers(std::string_view command) {
+    if (const auto link = linkCommandNamed(command)) return form_.offers(*link);
     const auto cmd = plotCommandNamed(command);
     return cmd && form_.offers(*cmd);
 }
@@ -433,6 +446,15 @@ void Session::copyResults() {
 
 void Session::copyValues() {
     act([&] { form_.copyValues(); });
+}
+
+void Session::copyLink(std::string_view address) {
+    act([&] {
+        if (!form_.offers(LinkCommand::CopyLink)) return;
+        noteCalculation();
+        setClipboardText(std::string(address.substr(0, address.find('#'))) + '#' +
+                         calculatedLaunch_);
+    });
 }
 
 std::string Session::fileBytes(std::string_view command, std::string_view name) {
@@ -573,7 +595,8 @@ std::string Session::changes() {
     }
     if (form_.calculations() != shownCalculations_) {
         shownCalculations_ = form_.calculations();
-        out.string("launch", form_.launchText());
+        noteCalculation();
+        out.string("launch", calculatedLaunch_);
     }
     shownRevision_ = form_.dibu.revision();
     synced_ = true;

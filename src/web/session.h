@@ -152,8 +152,8 @@ class Session : private Services {
     // --- The plot menu ------------------------------------------------------------
     // Its commands in order, for the page to build the menu and the file picker
     // once, as JSON: [{"command":"copyplot"|"saveplot"|"savedata"|"copyvalues"|
-    // "copyresults",
-    // "caption":..., "key":LETTER (with Ctrl+Shift), "separator":BOOL (one above it),
+    // "copyresults"|"copylink", "caption":..., "key":LETTER (with Ctrl+Shift; "" for
+    // none), "separator":BOOL (one above it),
     // "file":{"title":..., "suggestedName":..., "types":[{"description":...,
     // "mediaType":..., "ending":".png"}]}} (a save command's only)].
     static std::string commandsJson();
@@ -163,6 +163,10 @@ class Session : private Services {
     void copyResults();
     // "Copiar tabla de valores": the cursor's table goes to the form's clipboard.
     void copyValues();
+    // "Copiar enlace": `address` (the page's, any "#" and what follows it left out), "#"
+    // and the launch of the last calculation, the one the address shows, to the form's
+    // clipboard; nothing while it is not offered.
+    void copyLink(std::string_view address);
     // The bytes of the file a save command writes as `name`, exactly as the form
     // writes them: the CSV of "savedata", the SVG of "saveplot" for a name that is no
     // PNG. Empty for a PNG (the page paints the plot as it shows it, plotScale) and
@@ -217,6 +221,10 @@ class Session : private Services {
     std::uint64_t shownRevision_ = 0;  // the plot's, at the last look
     int beeps_ = 0, shownBeeps_ = -1;
     int shownCalculations_ = 0;
+    // The launch of the last calculation (what the address shows), taken after it.
+    std::string calculatedLaunch_;
+    int launchOf_ = 0;  // the calculation it is of
+    void noteCalculation();
     std::string shownClipboard_;
     std::string shownDescription_;
     std::string_view reveal_;  // a section to bring into view, until the next look

@@ -33,7 +33,8 @@ const menu = (page) => page.evaluate(() => {
   return {
     open: !m.hidden,
     items: [...m.children].map((el) => el.getAttribute("role") === "separator" ? "-"
-      : `${el.querySelector(".caption").textContent} ${el.querySelector(".shortcut").textContent}` +
+      : [el.querySelector(".caption"), el.querySelector(".shortcut")].filter((part) => part)
+          .map((part) => part.textContent).join(" ") +
         (el.getAttribute("aria-disabled") === "true" ? " (off)" : "")),
     focused: document.activeElement?.closest?.("#plot-menu [role=menuitem]")?.dataset.command ?? "",
   };
@@ -337,7 +338,7 @@ test("the plot's menu offers what the form offers, from the pointer and the keyb
   try {
     const { page, faults } = o;
     const all = ["Copiar gráfica", "Guardar gráfica…", "Guardar datos…", "Copiar tabla de valores",
-                 "Copiar resultados"];
+                 "Copiar resultados", "Copiar enlace"];
     // Before a calculation nothing is offered: the menu stays shut, as on the desktop (the
     // form's rule), and a right click moves no focus.
     await rightClickPlot(page);
@@ -352,14 +353,15 @@ test("the plot's menu offers what the form offers, from the pointer and the keyb
     assert.equal(await formFocus(page), "focus=cmdcalcular");
     // The arrows go round the items, Home and End to the ends; Enter chooses.
     const walk = [];
-    for (const key of ["ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowUp", "End",
-                       "Home"]) {
+    for (const key of ["ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown",
+                       "ArrowUp", "End", "Home"]) {
       await page.keyboard.press(key);
       walk.push((await menu(page)).focused);
     }
-    assert.deepEqual(walk, ["saveplot", "savedata", "copyvalues", "copyresults", "copyplot", "copyresults",
-                            "copyresults", "copyplot"]);
+    assert.deepEqual(walk, ["saveplot", "savedata", "copyvalues", "copyresults", "copylink", "copyplot",
+                            "copylink", "copylink", "copyplot"]);
     await page.keyboard.press("End");
+    await page.keyboard.press("ArrowUp");
     await page.keyboard.press("Enter");
     assert.equal((await menu(page)).open, false);
     assert.match(await page.evaluate(() => balistraScript.clipboard()), /^Magnitud\tValor\tUnidad\r\nPosición inicial X\t0\tm\r\n/);
@@ -373,13 +375,13 @@ test("the plot's menu offers what the form offers, from the pointer and the keyb
     assert.deepEqual((await menu(page)).items, [
       "Copiar gráfica Ctrl+Shift+C (off)", "Guardar gráfica… Ctrl+Shift+S (off)",
       "Guardar datos… Ctrl+Shift+D (off)", "Copiar tabla de valores Ctrl+Shift+A (off)", "-",
-      "Copiar resultados Ctrl+Shift+R"]);
+      "Copiar resultados Ctrl+Shift+R", "Copiar enlace"]);
     await clickItem(page, "savedata"); // not offered: takes no click
     assert.equal((await menu(page)).open, true);
     await page.keyboard.press("Escape");
     for (const key of ["Shift+F10", "ContextMenu"]) {
       await page.keyboard.press(key);
-      assert.deepEqual(await offered(page), ["Copiar resultados"], key);
+      assert.deepEqual(await offered(page), ["Copiar resultados", "Copiar enlace"], key);
       assert.equal((await menu(page)).focused, "copyresults", key);
       await page.keyboard.press("Escape");
       assert.equal(await focused(page), "Dibu", key);
@@ -398,7 +400,7 @@ test("the plot's menu offers what the form offers, from the pointer and the keyb
     await page.locator("label[data-name='Check1']").click();
     await page.locator("[data-name='cmdcalcular']").click();
     await rightClickPlot(page);
-    assert.deepEqual(await offered(page), ["Copiar resultados"]);
+    assert.deepEqual(await offered(page), ["Copiar resultados", "Copiar enlace"]);
     await page.keyboard.press("Escape");
     assert.deepEqual(faults, []);
   } finally {
@@ -716,7 +718,7 @@ test("a phone shows the window's column at 360 px; a tap is a click; a touch ove
     await touch("touchEnd");
     assert.equal((await menu(page)).open, true);
     assert.deepEqual(await offered(page), ["Copiar gráfica", "Guardar gráfica…", "Guardar datos…",
-                                           "Copiar tabla de valores", "Copiar resultados"]);
+                                           "Copiar tabla de valores", "Copiar resultados", "Copiar enlace"]);
     const box = await page.locator("#plot-menu").boundingBox();
     assert.ok(box.x >= 0 && box.x + box.width <= 360, `the menu fits: ${JSON.stringify(box)}`);
     assert.equal(await formFocus(page), "focus=cmdcalcular");
@@ -1549,6 +1551,47 @@ test("\"Copiar resultados\" and \"Copiar tabla de valores\" put their tables on 
       assert.match(got["text/plain"], copy.text, copy.name);
       assert.match(got["text/html"], copy.html, copy.name);
     }
+    assert.deepEqual(faults, []);
+  } finally {
+    await o.close();
+  }
+});
+
+test("\"Copiar enlace\" puts the address with the launch calculated on the clipboard, and it opens", async () => {
+  const o = await openPage(site);
+  try {
+    const { page, url, faults } = o;
+    const win = new PageWindow(page);
+    const bare = url.split("#")[0];
+    const clip = () => page.evaluate(() => navigator.clipboard.readText());
+    const copyLink = async () => {
+      await rightClickPlot(page);
+      await clickItem(page, "copylink");
+    };
+    // The default window calculated, then a box typed into: the link is of the launch the
+    // results are of, as the address shows it.
+    await page.keyboard.press("Alt+KeyC");
+    await win.click("txtvinicial");
+    await win.selectAll();
+    await page.keyboard.type("12");
+    await copyLink();
+    const link = await clip();
+    const launch = "v1;vel=modulo;dir=angulo;x0=0;y0=15;vx=0;vy=0;v=30;ang=60;sen=1;cos=0;ax=0;ay=-9,8;grafica=si";
+    assert.equal(link, `${bare}#${launch}`);
+    assert.equal(link, await page.evaluate(() => location.href));
+    assert.ok(link.length - bare.length <= 100, `the default link adds ${link.length - bare.length}`);
+    // With "No realizar gráfica" the menu still offers it, and the link says so.
+    await page.locator("label[data-name='Check1']").click();
+    await page.keyboard.press("Alt+KeyC");
+    await copyLink();
+    const noPlot = await clip();
+    assert.equal(noPlot, `${bare}#${launch.replace("v=30", "v=12").replace("grafica=si", "grafica=no")}`);
+    // The copied link, opened in a fresh page, is the same window calculated.
+    await page.goto("about:blank");
+    await page.goto(link);
+    await page.waitForSelector("html[data-ready='1']", { timeout: 30000 });
+    assert.equal(await value(page, "txtvinicial"), "30");
+    assert.equal(await value(page, "txtvuelo"), "5,82750274959999");
     assert.deepEqual(faults, []);
   } finally {
     await o.close();

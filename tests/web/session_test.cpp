@@ -262,8 +262,43 @@ TEST(WebSession, PlotMenuOffersWhatTheFormOffers) {
         EXPECT_EQ(session.offers("savedata"), step.plot) << at;
         EXPECT_EQ(session.offers("copyvalues"), step.plot) << at;
         EXPECT_EQ(session.offers("copyresults"), step.results) << at;
+        EXPECT_EQ(session.offers("copylink"), step.results) << at;
     }
     EXPECT_FALSE(session.offers("Copiar gráfica"));
+}
+
+// "Copiar enlace": the page's address, "#" and the launch the results are of, which is
+// the one the address shows; before any results, nothing.
+TEST(WebSession, CopiedLinkIsTheAddressWithTheLaunchCalculatedLast) {
+    const std::string calculated =
+        "#v1;vel=modulo;dir=angulo;x0=0;y0=15;vx=0;vy=0;v=30;ang=60;sen=1;cos=0;ax=0;ay=-9,8;"
+        "grafica=si";
+    const struct {
+        const char* name;
+        const char* address;
+        std::string link;
+    } cases[] = {
+        {"bare address", "https://aula.example/balistra/", "https://aula.example/balistra/"},
+        {"with a query", "https://aula.example/b/index.html?x=1",
+         "https://aula.example/b/index.html?x=1"},
+        {"an old launch in its fragment", "https://aula.example/#v1;x0=7", "https://aula.example/"},
+        {"a bare fragment mark", "http://localhost:8000/#", "http://localhost:8000/"},
+    };
+    for (const auto& c : cases) {
+        Session session;
+        session.setClipboard("antes");
+        session.copyLink(c.address);
+        EXPECT_EQ(session.clipboard(), "antes") << c.name << ": nothing calculated";
+        session.click("cmdcalcular");
+        session.sync();
+        // A box typed into after the calculation changes the window, not the link.
+        fill(session, "txtvinicial", U"12");
+        session.copyLink(c.address);
+        EXPECT_EQ(session.clipboard(), c.link + calculated) << c.name;
+        EXPECT_NE(session.sync().find("\"clipboard\":\"" + c.link + calculated + "\""),
+                  std::string::npos)
+            << c.name;
+    }
 }
 
 TEST(WebSession, SavedBytesAreTheFormsAndAPngIsLeftToThePage) {
@@ -353,7 +388,9 @@ TEST(WebSession, PlotMenuCommandsInTheirOrderWithKeysAndFileTypes) {
           "{\"command\":\"copyvalues\",\"caption\":\"Copiar tabla de valores\",\"key\":\"A\","
           "\"separator\":false}",
           "{\"command\":\"copyresults\",\"caption\":\"Copiar resultados\",\"key\":\"R\","
-          "\"separator\":true}"}) {
+          "\"separator\":true}",
+          "{\"command\":\"copylink\",\"caption\":\"Copiar enlace\",\"key\":\"\","
+          "\"separator\":false}"}) {
         const std::size_t found = json.find(part, at);
         EXPECT_NE(found, std::string::npos) << part << "\nin " << json;
         if (found != std::string::npos) at = found;

@@ -12,6 +12,7 @@ out="$BUILD/bench"
 if [ -x "$out/bench_paint" ]; then
     "$out/bench_paint"
     "$out/bench_typing"
+    "$out/bench_paste"
     "$out/bench_scale"
     "$out/bench_startup"
 fi
@@ -22,4 +23,5 @@ fi
 if [ -f "$ROOT/build-web/site/index.html" ]; then
     ensure_node_modules
     (cd "$ROOT" && node bench/web/page_bench.mjs build-web/site "$out/bench_core")
+    (cd "$ROOT" && node bench/web/paste_bench.mjs build-web/site)
 fi

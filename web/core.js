@@ -64,6 +64,7 @@ export const form = {
   arrow: (direction) => core._bal_arrow(direction),
   alt: (u) => core._bal_alt(u) !== 0,
   move: (name, x, y) => call(core._bal_move, name, x, y),
+  clickPlot: (x, y) => core._bal_click_plot(x, y),
   paste: (name, t) => call(core._bal_paste, name, t),
   edit: (name, command) => call(core._bal_edit, name, command),
   edited: (name, t, start, end) => call(core._bal_edited, name, t, start, end),
@@ -79,6 +80,7 @@ export const form = {
   offers: (command) => call(core._bal_offers, command) !== 0,
   opensPlotMenu: () => core._bal_opens_plot_menu() !== 0,
   copyResults: () => core._bal_copy_results(),
+  copyValues: () => core._bal_copy_values(),
   // The bytes of the file a save command writes (empty: none, or a PNG to paint).
   fileBytes: (command, name) =>
     withStrings([command, name], (c, n) => {

@@ -88,6 +88,9 @@ EMSCRIPTEN_KEEPALIVE int bal_alt(int key) {
 EMSCRIPTEN_KEEPALIVE void bal_move(const char* name, double x, double y) {
     session().mouseMove(name, x, y);
 }
+EMSCRIPTEN_KEEPALIVE void bal_click_plot(double x, double y) {
+    session().clickPlot(x, y);
+}
 EMSCRIPTEN_KEEPALIVE void bal_paste(const char* name, const char* text) {
     session().paste(name, text);
 }
@@ -124,6 +127,9 @@ EMSCRIPTEN_KEEPALIVE int bal_opens_plot_menu() {
 }
 EMSCRIPTEN_KEEPALIVE void bal_copy_results() {
     session().copyResults();
+}
+EMSCRIPTEN_KEEPALIVE void bal_copy_values() {
+    session().copyValues();
 }
 EMSCRIPTEN_KEEPALIVE const char* bal_file_bytes(const char* command, const char* name) {
     return give(session().fileBytes(command, name));

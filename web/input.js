@@ -210,6 +210,13 @@ function onMouseDown(e) {
     return;
   }
   const shown = page.messagesShown;
+  if (entry?.kind === "picture" && plotPress) {
+    // At the point pressed (a pointer's, unrounded): the cursor goes to the place nearest it.
+    act(() => form.clickPlot(plotPress.x, plotPress.y));
+    plotPress = null;
+    e.preventDefault();
+    return;
+  }
   act(() => form.click(name));
   // A box places its caret where it was pressed, unless the focus went elsewhere or a
   // message came in between; nothing else moves the focus by itself.
@@ -226,18 +233,32 @@ function onClick(e) {
   }
 }
 
+// A point of the plot in pixels of its drawing area, whatever the window's scale.
+function plotPoint(e) {
+  const r = plotCanvas.getBoundingClientRect();
+  return { x: ((e.clientX - r.left) / r.width) * plotArea.width,
+           y: ((e.clientY - r.top) / r.height) * plotArea.height };
+}
+
 function onPointerMove(e) {
   if (dialog.open) return;
   const entry = entryOf(e.target);
   if (entry?.kind === "picture") {
-    // In pixels of the drawing area, whatever the window's scale.
-    const r = plotCanvas.getBoundingClientRect();
-    const x = ((e.clientX - r.left) / r.width) * plotArea.width;
-    const y = ((e.clientY - r.top) / r.height) * plotArea.height;
+    const { x, y } = plotPoint(e);
     act(() => form.move("Dibu", x, y));
     return;
   }
   act(() => form.move(entry ? entry.name : "FORM1", 0, 0));
+}
+
+// Where the plot was last pressed, for the click that follows (a mouse's press, a tap's
+// compatibility press). A finger that comes down is the pointer arriving there: the
+// readout shows the point, as under a mouse.
+let plotPress = null;
+function onPointerDown(e) {
+  if (dialog.open || e.target !== plotCanvas) return;
+  plotPress = plotPoint(e);
+  if (e.pointerType === "touch") onPointerMove(e);
 }
 
 // The focus moved by something other than the form (an assistive technology, the
@@ -262,6 +283,7 @@ export function listenForInput() {
   windowEl.addEventListener("mousedown", onMouseDown, true);
   windowEl.addEventListener("click", onClick, true);
   windowEl.addEventListener("pointermove", onPointerMove, true);
+  windowEl.addEventListener("pointerdown", onPointerDown, true);
   windowEl.addEventListener("focusin", onFocusIn, true);
   document.addEventListener("selectionchange", () => {
     if (!dialog.open && menuEl.hidden && !page.composing) {

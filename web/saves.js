@@ -1,4 +1,5 @@
-// The plot menu's commands: the copy of the results and of the plot, and the saves.
+// The plot menu's commands: the copies of the results, the values and the plot, and the
+// saves.
 // A save takes the form's bytes (the CSV and the SVG it writes itself; the PNG is the
 // plot painted as the page shows it) and writes them through the browser's save picker
 // or a download; a write that fails goes back to the form, which tells it.
@@ -16,8 +17,8 @@ export function run(command) {
   handBack();
   refresh();
   if (!form.offers(command)) return;
-  if (command === "copyresults") {
-    act(() => form.copyResults());
+  if (command === "copyresults" || command === "copyvalues") {
+    act(() => (command === "copyresults" ? form.copyResults() : form.copyValues()));
     copyTable(page.clipboard, form.clipboardHtml());
   } else if (command === "copyplot") {
     copyPlot();

@@ -297,8 +297,14 @@ function showMessage({ title, text: body }) {
   document.getElementById("message-ok").focus();
 }
 // Answered (OK, Enter or Esc): what the action did after the message shows at once,
-// before any other event; the dialog's own close event comes a task later.
+// before any other event; the dialog's own close event comes a task later. The browser
+// gives the focus back to the element that had it when the message opened, with a
+// caret of its own and the document's selection left elsewhere (where the press that
+// brought the message was released): a box shows the form's caret and selection again
+// before anything reads them back, so that its keys edit it.
 function afterMessage() {
+  const entry = focusedEntry();
+  if (entry?.kind === "textbox" && document.activeElement === entry.input) showSelection(entry);
   showSteps();
   if (!dialog.open) refresh();
 }

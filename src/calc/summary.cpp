@@ -60,10 +60,9 @@ void appendEscaped(std::string& out, std::string_view text) {
     }
 }
 
-void appendRow(std::string& out, std::string_view cell, std::string_view label,
-               std::string_view value, std::string_view unit) {
+void appendRow(std::string& out, std::string_view cell, const TableRow& row) {
     out += "<tr>";
-    for (const std::string_view text : {label, value, unit}) {
+    for (const std::string& text : row) {
         out += '<';
         out += cell;
         out += '>';
@@ -73,6 +72,14 @@ void appendRow(std::string& out, std::string_view cell, std::string_view label,
         out += '>';
     }
     out += "</tr>";
+}
+
+// The results' table: its heading, then a row for each quantity.
+std::vector<TableRow> resultsRows(const window::Controls& c) {
+    std::vector<TableRow> rows{{"Magnitud", "Valor", "Unidad"}};
+    for (const window::ValueRow& row : summaryRows(c))
+        rows.push_back({std::string(row.label), row.value, std::string(row.unit)});
+    return rows;
 }
 
 }  // namespace
@@ -86,23 +93,28 @@ std::vector<window::ValueRow> summaryRows(const window::Controls& c) {
 }
 
 std::string resultsTable(const window::Controls& c) {
-    std::string out = "Magnitud\tValor\tUnidad\r\n";
-    for (const window::ValueRow& row : summaryRows(c)) {
-        out += row.label;
-        out += '\t';
-        out += row.value;
-        out += '\t';
-        out += row.unit;
+    return tableText(resultsRows(c));
+}
+
+std::string resultsHtml(const window::Controls& c) {
+    return tableHtml(resultsRows(c));
+}
+
+std::string tableText(const std::vector<TableRow>& rows) {
+    std::string out;
+    for (const TableRow& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) out += '\t';
+            out += row[i];
+        }
         out += "\r\n";
     }
     return out;
 }
 
-std::string resultsHtml(const window::Controls& c) {
+std::string tableHtml(const std::vector<TableRow>& rows) {
     std::string out = "<meta charset=\"utf-8\"><table>";
-    appendRow(out, "th", "Magnitud", "Valor", "Unidad");
-    for (const window::ValueRow& row : summaryRows(c))
-        appendRow(out, "td", row.label, row.value, row.unit);
+    for (std::size_t i = 0; i < rows.size(); ++i) appendRow(out, i == 0 ? "th" : "td", rows[i]);
     out += "</table>";
     return out;
 }

@@ -27,4 +27,11 @@ std::string resultsTable(const window::Controls& c);
 // cells, every text escaped, preceded by a UTF-8 charset declaration.
 std::string resultsHtml(const window::Controls& c);
 
+// A table of texts, its heading row first, as the clipboard takes the results' table:
+// tab-separated lines with CR LF at each line's end, and HTML with the heading row in
+// <th> cells. Every row has as many cells as the heading.
+using TableRow = std::vector<std::string>;
+std::string tableText(const std::vector<TableRow>& rows);
+std::string tableHtml(const std::vector<TableRow>& rows);
+
 }  // namespace calc

@@ -52,6 +52,8 @@ std::string_view caption(PlotCommand command) {
             return "Guardar gráfica…";
         case PlotCommand::SaveData:
             return "Guardar datos…";
+        case PlotCommand::CopyValues:
+            return "Copiar tabla de valores";
         case PlotCommand::CopyResults:
             break;
     }
@@ -66,6 +68,8 @@ char commandLetter(PlotCommand command) {
             return 'S';
         case PlotCommand::SaveData:
             return 'D';
+        case PlotCommand::CopyValues:
+            return 'A';  // tAbla: Ctrl+Shift+T is a browser's own
         case PlotCommand::CopyResults:
             break;
     }
@@ -84,6 +88,8 @@ std::string_view commandName(PlotCommand command) {
             return "saveplot";
         case PlotCommand::SaveData:
             return "savedata";
+        case PlotCommand::CopyValues:
+            return "copyvalues";
         case PlotCommand::CopyResults:
             break;
     }

@@ -30,14 +30,15 @@ std::string_view commandName(EditCommand command);
 std::optional<EditCommand> editCommandNamed(std::string_view name);
 
 // The commands that take out what was calculated, in the menu's order.
-enum class PlotCommand { CopyPlot, SavePlot, SaveData, CopyResults };
+enum class PlotCommand { CopyPlot, SavePlot, SaveData, CopyValues, CopyResults };
 inline constexpr PlotCommand kPlotCommands[] = {PlotCommand::CopyPlot, PlotCommand::SavePlot,
-                                                PlotCommand::SaveData, PlotCommand::CopyResults};
+                                                PlotCommand::SaveData, PlotCommand::CopyValues,
+                                                PlotCommand::CopyResults};
 
 // The menu's caption of a command: "Copiar gráfica", "Guardar gráfica…", "Guardar
-// datos…", "Copiar resultados".
+// datos…", "Copiar tabla de valores", "Copiar resultados".
 std::string_view caption(PlotCommand command);
-// The letter of the command's key, which is Ctrl+Shift with it: C, S, D, R. With Ctrl
+// The letter of the command's key, which is Ctrl+Shift with it: C, S, D, A, R. With Ctrl
 // alone those letters are the control characters a box takes (Ctrl+C copies); with
 // Shift they are the window's, from wherever the focus is, and never reach a box.
 char commandLetter(PlotCommand command);
@@ -45,7 +46,7 @@ char commandLetter(PlotCommand command);
 // which needs no plot, stands apart).
 bool separatorBefore(PlotCommand command);
 // The command's name where a binding names it in text: "copyplot", "saveplot",
-// "savedata", "copyresults".
+// "savedata", "copyvalues", "copyresults".
 std::string_view commandName(PlotCommand command);
 std::optional<PlotCommand> plotCommandNamed(std::string_view name);
 

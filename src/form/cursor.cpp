@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cmath>
-#include <vector>
 
 #include "numtext/numtext.h"
 #include "report/failure.h"
@@ -21,6 +20,24 @@ double powerOfTen(int e) {
 
 std::string number(double x) {
     return numtext::write(x);
+}
+
+// The events at a place of the flight, as a sentence begins: "Lanzamiento", "Altura
+// máxima, impacto"; empty where there is none.
+std::string events(bool launch, bool apex, bool impact) {
+    struct Event {
+        bool at;
+        const char* first;  // the name that begins the text
+        const char* later;  // the name after another
+    };
+    std::string said;
+    for (const Event& event :
+         {Event{launch, "Lanzamiento", "lanzamiento"},
+          Event{apex, "Altura máxima", "altura máxima"}, Event{impact, "Impacto", "impacto"}}) {
+        if (!event.at) continue;
+        said += said.empty() ? event.first : std::string(", ") + event.later;
+    }
+    return said;
 }
 
 }  // namespace
@@ -130,26 +147,70 @@ bool PlotCursor::move(CursorMove move) {
     }
 }
 
+bool PlotCursor::moveNearest(double x, double y, double columnsPerUnit, double rowsPerUnit,
+                             double scaleHeight) {
+    if (!motion_) return false;
+    std::optional<std::uint64_t> nearest;
+    double least = 0;
+    for (std::uint64_t position = 0; position <= steps_; ++position) {
+        calc::MotionPoint p;
+        try {
+            p = calc::motionAt(*motion_, timeAt(position));
+        } catch (const report::Failure&) {
+            continue;  // beyond the double range: no place the cursor can stand on
+        }
+        const double across = (p.x - motion_->rx0 - x) * columnsPerUnit;
+        const double down = (scaleHeight - p.y - y) * rowsPerUnit;
+        const double distance = across * across + down * down;
+        if (!nearest || distance < least) {
+            nearest = position;
+            least = distance;
+        }
+    }
+    return nearest && goTo(*nearest);
+}
+
 std::string PlotCursor::timeText() const {
     return motion_ ? "t = " + number(point_.t) + " s" : std::string();
 }
 
 std::string PlotCursor::sentence() const {
     if (!motion_) return {};
-    std::vector<const char*> events;
-    if (atLaunch()) events.push_back("Lanzamiento");
-    if (atApex()) events.push_back(events.empty() ? "Altura máxima" : "altura máxima");
-    if (atImpact()) events.push_back(events.empty() ? "Impacto" : "impacto");
-    std::string said;
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        said += i == 0 ? "" : ", ";
-        said += events[i];
-    }
+    std::string said = events(atLaunch(), atApex(), atImpact());
     if (!said.empty()) said += ". ";
     said += timeText() + ". Posición: x = " + number(point_.x) + " m, y = " + number(point_.y) +
             " m. Velocidad: vx = " + number(point_.vx) + " m/s, vy = " + number(point_.vy) +
             " m/s, módulo " + number(point_.speed) + " m/s.";
     return said;
+}
+
+std::vector<calc::TableRow> PlotCursor::table() const {
+    std::vector<calc::TableRow> rows{
+        {"Suceso", "t (s)", "x (m)", "y (m)", "vx (m/s)", "vy (m/s)", "Módulo (m/s)"}};
+    if (!motion_) return rows;
+    const auto add = [&](double t, bool launch, bool apex, bool impact) {
+        calc::MotionPoint p;
+        try {
+            p = calc::motionAt(*motion_, t);
+        } catch (const report::Failure&) {
+            return;
+        }
+        rows.push_back({events(launch, apex, impact), number(p.t), number(p.x), number(p.y),
+                        number(p.vx), number(p.vy), number(p.speed)});
+    };
+    const double apex = motion_->apex;
+    bool apexDone = !(apex >= 0 && apex <= motion_->flight);
+    for (std::uint64_t position = 0; position <= steps_; ++position) {
+        const double t = timeAt(position);
+        if (!apexDone && apex < t) {
+            add(apex, false, true, false);
+            apexDone = true;
+        }
+        const bool onApex = !apexDone && apex == t;
+        apexDone = apexDone || onApex;
+        add(t, position == 0, onApex, position == steps_);
+    }
+    return rows;
 }
 
 std::string PlotCursor::readout() const {

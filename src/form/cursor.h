@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calc/calculate.h"
+#include "calc/summary.h"
 
 namespace window {
 
@@ -51,6 +53,13 @@ class PlotCursor {
     // Home and End where the cursor stands already are no refusal.
     bool move(CursorMove move);
 
+    // Moves the cursor to the place it visits (the launch, each round time, the impact)
+    // whose point lies nearest on the screen to the point (x, y) in the plot's user
+    // units, the plot showing `columnsPerUnit` and `rowsPerUnit` pixels a unit and being
+    // `scaleHeight` units high; the earlier of two as near. False without a cursor.
+    bool moveNearest(double x, double y, double columnsPerUnit, double rowsPerUnit,
+                     double scaleHeight);
+
     // What the cursor stands on (active() only).
     const calc::MotionPoint& point() const { return point_; }
     const TimeStep& step() const { return step_; }
@@ -62,6 +71,14 @@ class PlotCursor {
     // m, y = 0 m. Velocidad: vx = 15 m/s, vy = -31,1 m/s, módulo 34,6 m/s.", each number
     // as a box shows it; empty without a cursor.
     std::string sentence() const;
+    // The table of values along the flight, for a spreadsheet or a screen reader: a
+    // heading, then one row at each place the cursor visits from the launch to the impact
+    // and one at the greatest height (where the flight reaches it), in time order, each
+    // with its event ("Lanzamiento", "Altura máxima", "Impacto" or empty), t, x, y, vx, vy
+    // and the speed as the sentence says them. A place whose values leave the double
+    // range, which the cursor cannot visit either, has no row. Only the heading without
+    // a cursor.
+    std::vector<calc::TableRow> table() const;
     // The time as the marker shows it beside the point: "t = 1,2 s".
     std::string timeText() const;
     // The readout of the cursor's position, as the pointer's: "Posición: 018,00  ,  040,2".

@@ -250,6 +250,17 @@ void Form1::moveCursor(CursorMove move) {
     announce(cursor_.sentence());
 }
 
+void Form1::clickPlot(float x, float y) {
+    if (busy()) return;
+    click(c.Dibu);
+    if (busy() || focus_ != &c.Dibu ||
+        !cursor_.moveNearest(x, y, dibu.columnsPerUnit(), dibu.rowsPerUnit(), dibu.ScaleHeight()))
+        return;
+    cursorShown_ = true;
+    ++cursorRevision_;
+    announce(cursor_.sentence());
+}
+
 std::optional<Form1::CursorMark> Form1::cursorMark() const {
     if (!cursorShown()) return std::nullopt;
     return CursorMark{cursor_.userX() * dibu.columnsPerUnit(),
@@ -628,6 +639,12 @@ void Form1::savePlot(const std::string& path, int scale) {
 void Form1::copyResults() {
     if (busy() || !hasResults()) return;
     services_.setClipboardTable(calc::resultsTable(c), calc::resultsHtml(c));
+}
+
+void Form1::copyValues() {
+    if (busy() || !offers(PlotCommand::CopyValues)) return;
+    const std::vector<calc::TableRow> rows = cursor_.table();
+    services_.setClipboardTable(calc::tableText(rows), calc::tableHtml(rows));
 }
 
 std::string Form1::dataCsv(plot::CsvForm form) {

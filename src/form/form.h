@@ -159,6 +159,12 @@ class Form1 : private input::KeyServices {
     // Moves the cursor as a key on the plot does: lblmouse then shows its position as
     // the pointer's readout would, and the plot its marker; a refused move beeps.
     void moveCursor(CursorMove move);
+    // A click (or a tap) on the plot at the point (x, y) of its user units: the click's
+    // focus rules; then, while the plot has the focus, the cursor goes to the place whose
+    // point lies nearest on the screen to the one pressed, shown and said as a key's step
+    // is. The readout keeps what the pointer's move to that point wrote, so a finger reads
+    // positions by tapping.
+    void clickPlot(float x, float y);
     // Whether the plot shows the cursor's marker: it was moved since the calculation.
     bool cursorShown() const { return cursor_.active() && cursorShown_; }
     // Grows at every move of the cursor and whenever it goes or comes, so that a binding
@@ -220,8 +226,10 @@ class Form1 : private input::KeyServices {
     // Whether the result boxes hold results to copy.
     bool hasResults() const;
     // Whether the plot menu offers a command now: the copy of the results while there
-    // are results, the others while a plot is drawn.
+    // are results, the table of values while the plot holds a cursor, the others while a
+    // plot is drawn.
     bool offers(PlotCommand command) const {
+        if (command == PlotCommand::CopyValues) return cursor_.active();
         return command == PlotCommand::CopyResults ? hasResults() : hasPlot();
     }
     // Whether the plot menu opens: while it offers a command. With nothing to offer
@@ -240,6 +248,9 @@ class Form1 : private input::KeyServices {
     void savePlot(const std::string& path, int scale = 1);
     // "Copiar resultados": the launch data and the results as a table on the clipboard.
     void copyResults();
+    // "Copiar tabla de valores": the cursor's table of values along the flight
+    // (PlotCursor::table) on the clipboard, as the results' table goes.
+    void copyValues();
     // The trajectory's CSV and the plot's SVG as text (for tests and the web edition).
     std::string dataCsv(plot::CsvForm form = plot::CsvForm::Spanish);
     std::string plotSvg() const;

@@ -179,6 +179,9 @@ void MainWindow::run(Command command) {
         case Command::CopyResults:
             act([&] { form_.copyResults(); });
             return;
+        case Command::CopyValues:
+            act([&] { form_.copyValues(); });
+            return;
         case Command::SaveData: {
             const std::optional<FileAnswer> answer = askFileName(question(command));
             if (answer) act([&] { form_.saveData(path(*answer), csvForm(answer->kind)); });

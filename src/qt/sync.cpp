@@ -343,6 +343,12 @@ bool MainWindow::keyPress(Entry& entry, QKeyEvent& event) {
 }
 
 bool MainWindow::mousePress(Entry& entry, QMouseEvent& event) {
+    if (entry.control->kind == Kind::PictureBox && event.button() == Qt::LeftButton) {
+        // At a point: the plot's cursor goes to the place nearest it (the form's rule).
+        const QPointF at = drawingPoint(event.position());
+        act([&] { form_.clickPlot(form_.dibu.userX(at.x()), form_.dibu.userY(at.y())); });
+        return true;
+    }
     if (entry.control->kind != Kind::TextBox) {
         if (event.button() == Qt::LeftButton) act([&] { form_.click(*entry.control); });
         return true;

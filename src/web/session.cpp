@@ -290,6 +290,10 @@ void Session::mouseMove(std::string_view name, double x, double y) {
     });
 }
 
+void Session::clickPlot(double x, double y) {
+    act([&] { form_.clickPlot(form_.dibu.userX(x), form_.dibu.userY(y)); });
+}
+
 void Session::paste(std::string_view name, std::string_view text) {
     if (TextBox* box = textBox(form_, name)) act([&] { form_.paste(*box, text); });
 }
@@ -425,6 +429,10 @@ bool Session::offers(std::string_view command) {
 
 void Session::copyResults() {
     act([&] { form_.copyResults(); });
+}
+
+void Session::copyValues() {
+    act([&] { form_.copyValues(); });
 }
 
 std::string Session::fileBytes(std::string_view command, std::string_view name) {

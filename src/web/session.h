@@ -89,6 +89,8 @@ class Session : private Services {
     bool alt(char32_t key);
     // The pointer over a control; over Dibu at (x, y) pixels of its drawing area.
     void mouseMove(std::string_view name, double x, double y);
+    // A click or a tap on the plot at (x, y) in pixels of its drawing (Form1::clickPlot).
+    void clickPlot(double x, double y);
     // Text pasted or dropped into a box: no key press.
     void paste(std::string_view name, std::string_view text);
     // An editing command of the box's menu or keys: "cut", "copy", "paste", "erase",
@@ -149,7 +151,8 @@ class Session : private Services {
 
     // --- The plot menu ------------------------------------------------------------
     // Its commands in order, for the page to build the menu and the file picker
-    // once, as JSON: [{"command":"copyplot"|"saveplot"|"savedata"|"copyresults",
+    // once, as JSON: [{"command":"copyplot"|"saveplot"|"savedata"|"copyvalues"|
+    // "copyresults",
     // "caption":..., "key":LETTER (with Ctrl+Shift), "separator":BOOL (one above it),
     // "file":{"title":..., "suggestedName":..., "types":[{"description":...,
     // "mediaType":..., "ending":".png"}]}} (a save command's only)].
@@ -158,6 +161,8 @@ class Session : private Services {
     bool offers(std::string_view command);
     // "Copiar resultados": the table goes to the form's clipboard.
     void copyResults();
+    // "Copiar tabla de valores": the cursor's table goes to the form's clipboard.
+    void copyValues();
     // The bytes of the file a save command writes as `name`, exactly as the form
     // writes them: the CSV of "savedata", the SVG of "saveplot" for a name that is no
     // PNG. Empty for a PNG (the page paints the plot as it shows it, plotScale) and

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,12 +48,19 @@ class TempFolder {
         std::string pattern = (fs::temp_directory_path() / "balistra-export-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
     }
+    // With `bare`, the folder is a file system of its own that keeps no access lists and
+    // no extended attributes (a ramfs); mounted() says whether the system allowed it.
+    explicit TempFolder(bool bare) : TempFolder() {
+        mounted_ = bare && ::mount("balistra", path_.c_str(), "ramfs", 0, "mode=700") == 0;
+    }
     ~TempFolder() {
         std::error_code ignored;
+        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(path_, ignored);
     }
     const fs::path& path() const { return path_; }
+    bool mounted() const { return mounted_; }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (const auto& entry : fs::directory_iterator(path_))
@@ -63,6 +71,7 @@ class TempFolder {
 
   private:
     fs::path path_;
+    bool mounted_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -591,7 +600,9 @@ TEST(AtomicFile, RefusesAnotherUsersFileInAStickyFolder) {
 }
 
 // What a replaced file carries, as `stat`, `getfacl` and `getfattr` print it before
-// the save and after, on both paths (an unnamed file and a named one). Each row
+// the save and after, on both paths (an unnamed file and a named one), in a folder on
+// the disk and in one whose file system refuses access lists and extended attributes
+// (where the writer's copy of them is refused, and the save goes on). Each row
 // prepares the old file (F) in its folder (D) with a shell command.
 struct Carried {
     const char* name;
@@ -600,7 +611,7 @@ struct Carried {
 void PrintTo(const Carried& c, std::ostream* os) {
     *os << c.name;
 }
-class Carries : public testing::TestWithParam<std::tuple<Carried, bool>> {};
+class Carries : public testing::TestWithParam<std::tuple<Carried, bool, bool>> {};
 
 std::string shell(const std::string& command) {
     std::string out;
@@ -614,10 +625,23 @@ std::string shell(const std::string& command) {
 }
 
 TEST_P(Carries, WhatTheOldFileCarried) {
-    const auto& [row, unnamed] = GetParam();
+    const auto& [row, unnamed, bare] = GetParam();
     if (::geteuid() != 0 || shell("command -v getfacl getfattr >/dev/null") != "status 0")
         GTEST_SKIP() << "needs root (to give a file away) and the acl and attr tools";
-    TempFolder folder;
+    TempFolder folder(bare);
+    if (bare && !folder.mounted())
+        GTEST_SKIP() << "the system allows no file system to be mounted here";
+    if (bare) {
+        // The refusal is real: the file system takes neither.
+        const std::string probe = "F='" + (folder.path() / "probe").string() +
+                                  "'; touch \"$F\"; setfacl -m u:65534:r \"$F\" 2>&1; "
+                                  "setfattr -n user.a -v 1 \"$F\" 2>&1; rm \"$F\"";
+        const std::string refused = shell(probe);
+        const auto at = refused.find("not supported");
+        ASSERT_TRUE(at != std::string::npos &&
+                    refused.find("not supported", at + 1) != std::string::npos)
+            << refused;
+    }
     const fs::path target = folder.path() / "datos.csv";
     const std::string where = "D='" + folder.path().string() + "' F='" + target.string() + "'; ";
     const std::string prepared = shell("exec 2>&1; " + where + "echo old > \"$F\"; " + row.prepare);
@@ -650,30 +674,79 @@ TEST_P(Carries, WhatTheOldFileCarried) {
     EXPECT_EQ(folder.names(), names);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Carries,
-    testing::Combine(
-        testing::Values(
-            Carried{"Mode", "chmod 640 \"$F\""}, Carried{"SetGroupId", "chmod 2754 \"$F\""},
-            Carried{"OwnerAndGroup", "chown 65534:65533 \"$F\"; chmod 664 \"$F\""},
-            Carried{"AccessListWithANamedUserAndAMask",
-                    "setfacl -m u:65534:rw,g:65533:r,m:r \"$F\""},
-            Carried{"FolderDefaultAccessList",
-                    "rm \"$F\"; setfacl -d -m u:65534:rwx \"$D\"; echo old > \"$F\""},
-            Carried{"NoAccessListInAFolderWithADefaultOne", "setfacl -d -m u:65534:rwx \"$D\""},
-            Carried{"UserAttribute", "setfattr -n user.etiqueta -v 'de la clase' \"$F\""},
-            Carried{"AllOfThem",
-                    "chown 65534 \"$F\"; setfacl -m u:65533:rw,m:r \"$F\"; "
-                    "setfattr -n user.a -v 1 \"$F\"; chmod g+s \"$F\""},
-            Carried{"HardLink", "chmod 600 \"$F\"; ln \"$F\" \"$D/enlace-duro\""},
-            Carried{"SymbolicLink",
-                    "mv \"$F\" \"$D/real.csv\"; ln -s real.csv \"$F\"; "
-                    "setfacl -m u:65534:r \"$D/real.csv\"; chmod 604 \"$D/real.csv\""}),
-        testing::Bool()),
-    [](const testing::TestParamInfo<std::tuple<Carried, bool>>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) ? "Unnamed" : "Named");
-    });
+constexpr Carried kCarried[] = {
+    {"Mode", "chmod 640 \"$F\""},
+    {"SetGroupId", "chmod 2754 \"$F\""},
+    {"OwnerAndGroup", "chown 65534:65533 \"$F\"; chmod 664 \"$F\""},
+    {"AccessListWithANamedUserAndAMask", "setfacl -m u:65534:rw,g:65533:r,m:r \"$F\""},
+    {"FolderDefaultAccessList", "rm \"$F\"; setfacl -d -m u:65534:rwx \"$D\"; echo old > \"$F\""},
+    {"NoAccessListInAFolderWithADefaultOne", "setfacl -d -m u:65534:rwx \"$D\""},
+    {"UserAttribute", "setfattr -n user.etiqueta -v 'de la clase' \"$F\""},
+    {"AllOfThem",
+     "chown 65534 \"$F\"; setfacl -m u:65533:rw,m:r \"$F\"; "
+     "setfattr -n user.a -v 1 \"$F\"; chmod g+s \"$F\""},
+    {"HardLink", "chmod 600 \"$F\"; ln \"$F\" \"$D/enlace-duro\""},
+    {"SymbolicLink",
+     "mv \"$F\" \"$D/real.csv\"; ln -s real.csv \"$F\"; "
+     "setfacl -m u:65534:r \"$D/real.csv\"; chmod 604 \"$D/real.csv\""}};
+// Where the file system keeps neither, what it does keep.
+constexpr Carried kCarriedWithoutAccessLists[] = {
+    {"Mode", "chmod 640 \"$F\""},
+    {"SetGroupId", "chmod 2754 \"$F\""},
+    {"OwnerAndGroup", "chown 65534:65533 \"$F\"; chmod 664 \"$F\""},
+    {"HardLink", "chmod 600 \"$F\"; ln \"$F\" \"$D/enlace-duro\""},
+    {"SymbolicLink",
+     "mv \"$F\" \"$D/real.csv\"; ln -s real.csv \"$F\"; chmod 604 \"$D/real.csv\""}};
+
+std::string carriesName(const testing::TestParamInfo<std::tuple<Carried, bool, bool>>& info) {
+    return std::string(std::get<0>(info.param).name) +
+           (std::get<1>(info.param) ? "Unnamed" : "Named");
+}
+INSTANTIATE_TEST_SUITE_P(Table, Carries,
+                         testing::Combine(testing::ValuesIn(kCarried), testing::Bool(),
+                                          testing::Values(false)),
+                         carriesName);
+INSTANTIATE_TEST_SUITE_P(WithoutAccessListsOrAttributes, Carries,
+                         testing::Combine(testing::ValuesIn(kCarriedWithoutAccessLists),
+                                          testing::Bool(), testing::Values(true)),
+                         carriesName);
+
+// An attribute the user may read but not set (a `security.` one that root gave the
+// file) is left out of the new file, and the save goes on with everything else.
+TEST(AtomicFile, LeavesOutAnAttributeTheUserMayNotSet) {
+    if (::geteuid() != 0 || shell("command -v getfattr setfattr >/dev/null") != "status 0")
+        GTEST_SKIP() << "needs root (to give a file away) and the attr tools";
+    for (const bool unnamed : {true, false}) {
+        TempFolder folder;
+        fs::permissions(folder.path(), fs::perms::all);
+        const fs::path target = folder.path() / "datos.csv";
+        const std::string f = "'" + target.string() + "'";
+        const std::string prepared = shell("exec 2>&1; echo old > " + f + "; chown 65534:65534 " +
+                                           f + "; setfattr -n security.etiqueta -v raiz " + f +
+                                           "; setfattr -n user.a -v 1 " + f);
+        if (prepared.find("not supported") != std::string::npos)
+            GTEST_SKIP() << "the folder's file system refuses: " << prepared;
+        ASSERT_EQ(prepared, "status 0");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+            io::AtomicFile file(target.string(), unnamed ? io::systemFileOps()
+                                                         : Ops().open(openWithoutUnnamedFiles).ops);
+            file.write("new\n");
+            ::_exit(file.commit() ? 0 : 100 + static_cast<int>(file.error()));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << unnamed;
+        EXPECT_EQ(readFile(target), "new\n") << unnamed;
+        EXPECT_EQ(shell("getfattr -d -m - --absolute-names " + f),
+                  "# file: " + target.string() + "\nuser.a=\"1\"\n\nstatus 0")
+            << unnamed;
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"datos.csv"}) << unnamed;
+    }
+}
 
 // Root saving over a user's file leaves it the user's.
 TEST(AtomicFile, KeepsTheOwnerOfAReplacedFile) {

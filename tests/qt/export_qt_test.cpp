@@ -105,8 +105,8 @@ void answerWith(MainWindow& window, Asked& asked, std::optional<FileAnswer> answ
 }
 
 const char* const kCaptions[] = {"Copiar gráfica", "Guardar gráfica…", "Guardar datos…",
-                                 "Copiar resultados"};
-const Qt::Key kKeys[] = {Qt::Key_C, Qt::Key_S, Qt::Key_D, Qt::Key_R};
+                                 "Copiar tabla de valores", "Copiar resultados"};
+const Qt::Key kKeys[] = {Qt::Key_C, Qt::Key_S, Qt::Key_D, Qt::Key_A, Qt::Key_R};
 
 }  // namespace
 
@@ -135,22 +135,23 @@ class ExportQtTest : public QObject {
 
 void ExportQtTest::menuOffersWhatThereIsToTake_data() {
     QTest::addColumn<QString>("setup");
-    // Copiar gráfica, Guardar gráfica…, Guardar datos…, Copiar resultados.
+    // Copiar gráfica, Guardar gráfica…, Guardar datos…, Copiar tabla de valores, Copiar
+    // resultados.
     QTest::addColumn<QList<bool>>("offered");
     QTest::newRow("nothing before the first calculation")
-        << "" << QList<bool>{false, false, false, false};
+        << "" << QList<bool>{false, false, false, false, false};
     QTest::newRow("everything after a calculation")
-        << "click cmdcalcular" << QList<bool>{true, true, true, true};
+        << "click cmdcalcular" << QList<bool>{true, true, true, true, true};
     QTest::newRow("after Borrar only the results, which stay in their boxes")
-        << "click cmdcalcular\nclick cmdborrar" << QList<bool>{false, false, false, true};
+        << "click cmdcalcular\nclick cmdborrar" << QList<bool>{false, false, false, false, true};
     QTest::newRow("a calculation without a plot offers only the results")
-        << "click Check1\nclick cmdcalcular" << QList<bool>{false, false, false, true};
+        << "click Check1\nclick cmdcalcular" << QList<bool>{false, false, false, false, true};
     QTest::newRow("a calculation after Borrar draws again")
         << "click cmdcalcular\nclick cmdborrar\nclick cmdcalcular"
-        << QList<bool>{true, true, true, true};
+        << QList<bool>{true, true, true, true, true};
     QTest::newRow("a failed calculation erases the plot")
         << "click cmdcalcular\nfill txtry0 -50\nclick cmdcalcular"
-        << QList<bool>{false, false, false, true};
+        << QList<bool>{false, false, false, false, true};
 }
 
 void ExportQtTest::menuOffersWhatThereIsToTake() {
@@ -262,15 +263,20 @@ void ExportQtTest::keysRunTheCommandsFromAnyControl() {
     QVERIFY(driver.messages().empty());
     QClipboard* clipboard = QGuiApplication::clipboard();
     const bool copiesResults = calculated && command == int(Command::CopyResults);
+    const bool copiesValues = calculated && command == int(Command::CopyValues);
     const bool copiesPlot = calculated && command == int(Command::CopyPlot);
     const bool saves =
         calculated && (command == int(Command::SaveData) || command == int(Command::SavePlot));
-    QCOMPARE(clipboard->text(),
-             copiesResults ? QString::fromStdString(calc::resultsTable(form.c)) : QString());
+    const std::vector<calc::TableRow> values = form.cursor().table();
+    QCOMPARE(clipboard->text(), copiesResults  ? QString::fromStdString(calc::resultsTable(form.c))
+                                : copiesValues ? QString::fromStdString(calc::tableText(values))
+                                               : QString());
     // A word processor pastes the same rows as a table.
     const QMimeData* mime = clipboard->mimeData();
     QCOMPARE(mime ? mime->html() : QString(),
-             copiesResults ? QString::fromStdString(calc::resultsHtml(form.c)) : QString());
+             copiesResults  ? QString::fromStdString(calc::resultsHtml(form.c))
+             : copiesValues ? QString::fromStdString(calc::tableHtml(values))
+                            : QString());
     QCOMPARE(clipboard->image().size(), copiesPlot ? window.plotImage(1).size() : QImage().size());
     QCOMPARE(asked.questions.size(), std::size_t{saves ? 1u : 0u});
     QCOMPARE(QFile::exists(file), saves);

@@ -336,7 +336,8 @@ test("the plot's menu offers what the form offers, from the pointer and the keyb
   const o = await openPage(site);
   try {
     const { page, faults } = o;
-    const all = ["Copiar gráfica", "Guardar gráfica…", "Guardar datos…", "Copiar resultados"];
+    const all = ["Copiar gráfica", "Guardar gráfica…", "Guardar datos…", "Copiar tabla de valores",
+                 "Copiar resultados"];
     // Before a calculation nothing is offered: the menu stays shut, as on the desktop (the
     // form's rule), and a right click moves no focus.
     await rightClickPlot(page);
@@ -351,11 +352,12 @@ test("the plot's menu offers what the form offers, from the pointer and the keyb
     assert.equal(await formFocus(page), "focus=cmdcalcular");
     // The arrows go round the items, Home and End to the ends; Enter chooses.
     const walk = [];
-    for (const key of ["ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowUp", "End", "Home"]) {
+    for (const key of ["ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowUp", "End",
+                       "Home"]) {
       await page.keyboard.press(key);
       walk.push((await menu(page)).focused);
     }
-    assert.deepEqual(walk, ["saveplot", "savedata", "copyresults", "copyplot", "copyresults",
+    assert.deepEqual(walk, ["saveplot", "savedata", "copyvalues", "copyresults", "copyplot", "copyresults",
                             "copyresults", "copyplot"]);
     await page.keyboard.press("End");
     await page.keyboard.press("Enter");
@@ -370,7 +372,8 @@ test("the plot's menu offers what the form offers, from the pointer and the keyb
     await page.keyboard.press("Shift+F10");
     assert.deepEqual((await menu(page)).items, [
       "Copiar gráfica Ctrl+Shift+C (off)", "Guardar gráfica… Ctrl+Shift+S (off)",
-      "Guardar datos… Ctrl+Shift+D (off)", "-", "Copiar resultados Ctrl+Shift+R"]);
+      "Guardar datos… Ctrl+Shift+D (off)", "Copiar tabla de valores Ctrl+Shift+A (off)", "-",
+      "Copiar resultados Ctrl+Shift+R"]);
     await clickItem(page, "savedata"); // not offered: takes no click
     assert.equal((await menu(page)).open, true);
     await page.keyboard.press("Escape");
@@ -713,7 +716,7 @@ test("a phone shows the window's column at 360 px; a tap is a click; a touch ove
     await touch("touchEnd");
     assert.equal((await menu(page)).open, true);
     assert.deepEqual(await offered(page), ["Copiar gráfica", "Guardar gráfica…", "Guardar datos…",
-                                           "Copiar resultados"]);
+                                           "Copiar tabla de valores", "Copiar resultados"]);
     const box = await page.locator("#plot-menu").boundingBox();
     assert.ok(box.x >= 0 && box.x + box.width <= 360, `the menu fits: ${JSON.stringify(box)}`);
     assert.equal(await formFocus(page), "focus=cmdcalcular");
@@ -1519,23 +1522,33 @@ test("Ctrl+V at a box that takes any key pastes the system's clipboard, as the d
   }
 });
 
-test("\"Copiar resultados\" puts the table on the clipboard as text and as HTML", async () => {
+test("\"Copiar resultados\" and \"Copiar tabla de valores\" put their tables on the clipboard as text and as HTML", async () => {
   const o = await openPage(site);
   try {
     const { page, faults } = o;
     await page.keyboard.press("Alt+KeyC");
-    await page.keyboard.press("Control+Shift+KeyR");
     const read = () => page.evaluate(async () => {
       const [item] = await navigator.clipboard.read();
       const out = {};
       for (const type of item.types) out[type] = await (await item.getType(type)).text();
       return out;
     });
-    let got = {};
-    for (let i = 0; i < 50 && !got["text/html"]; ++i) got = await read();
-    assert.equal(got["text/plain"], await page.evaluate(() => balistraScript.clipboard()));
-    assert.match(got["text/plain"], /^Alcance\t87,412541244\tm$/m);
-    assert.match(got["text/html"], /<td>Alcance<\/td><td>87,412541244<\/td><td>m<\/td>/);
+    const copies = [
+      { name: "the results", key: "Control+Shift+KeyR", text: /^Alcance\t87,412541244\tm$/m,
+        html: /<td>Alcance<\/td><td>87,412541244<\/td><td>m<\/td>/ },
+      { name: "the values along the flight", key: "Control+Shift+KeyA",
+        text: /^Impacto\t5,82750274959999\t87,412541244\t0\t15\t-31,1287648325468\t34,554305086342$/m,
+        html: /<td>Altura máxima<\/td><td>2,65109817485032<\/td>/ },
+    ];
+    for (const copy of copies) {
+      await page.keyboard.press(copy.key);
+      const expected = await page.evaluate(() => balistraScript.clipboard());
+      let got = {};
+      for (let i = 0; i < 50 && !(got["text/html"] && got["text/plain"] === expected); ++i) got = await read();
+      assert.equal(got["text/plain"], expected, copy.name);
+      assert.match(got["text/plain"], copy.text, copy.name);
+      assert.match(got["text/html"], copy.html, copy.name);
+    }
     assert.deepEqual(faults, []);
   } finally {
     await o.close();

@@ -260,6 +260,7 @@ TEST(WebSession, PlotMenuOffersWhatTheFormOffers) {
         EXPECT_EQ(session.offers("copyplot"), step.plot) << at;
         EXPECT_EQ(session.offers("saveplot"), step.plot) << at;
         EXPECT_EQ(session.offers("savedata"), step.plot) << at;
+        EXPECT_EQ(session.offers("copyvalues"), step.plot) << at;
         EXPECT_EQ(session.offers("copyresults"), step.results) << at;
     }
     EXPECT_FALSE(session.offers("Copiar gráfica"));
@@ -349,6 +350,8 @@ TEST(WebSession, PlotMenuCommandsInTheirOrderWithKeysAndFileTypes) {
           "coma y coma decimal (*.csv)\",\"mediaType\":\"text/csv\",\"ending\":\".csv\"},{"
           "\"description\":\"Datos CSV internacionales, con coma y punto decimal (*.intl.csv)\","
           "\"mediaType\":\"text/csv\",\"ending\":\".intl.csv\"}]}}",
+          "{\"command\":\"copyvalues\",\"caption\":\"Copiar tabla de valores\",\"key\":\"A\","
+          "\"separator\":false}",
           "{\"command\":\"copyresults\",\"caption\":\"Copiar resultados\",\"key\":\"R\","
           "\"separator\":true}"}) {
         const std::size_t found = json.find(part, at);

@@ -4,6 +4,7 @@
 // A are those of the result boxes, and a refused key beeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
@@ -34,7 +35,8 @@ void PrintTo(const Launch& l, std::ostream* os) {
 class CursorLaunch : public testing::TestWithParam<Launch> {
   protected:
     void SetUp() override {
-        run(driver, std::string(GetParam().script) + "\nclick cmdcalcular\nclick Dibu");
+        // The plot takes the focus from the keyboard: a click on it would move the cursor.
+        run(driver, std::string(GetParam().script) + "\nclick cmdcalcular\nclick txtms\ntab\ntab");
     }
     // One key on the plot; whether it beeped.
     bool refused(CursorMove move) {
@@ -117,6 +119,118 @@ TEST_P(CursorLaunch, StepsAlongTheFlight) {
     }
 }
 
+// "Copiar tabla de valores": the places the keys visit, in time order with the greatest
+// height among them, each with its event and its values as the cursor says them; at the
+// impact and the greatest height those of the result boxes.
+TEST_P(CursorLaunch, TableOfValuesHoldsEveryPlace) {
+    const Launch& launch = GetParam();
+    window::Form1& form = driver.form();
+    window::Controls& c = form.c;
+    EXPECT_EQ(form.offers(window::PlotCommand::CopyValues), launch.step.has_value());
+    form.copyValues();
+    // Copying moves nothing: the cursor stays at the launch, the readout empty.
+    EXPECT_EQ(c.lblmouse.Caption, "x, y");
+    EXPECT_TRUE(!launch.step || cursor().atLaunch());
+    if (!launch.step) {
+        EXPECT_EQ(driver.clipboard(), "");
+        return;
+    }
+    std::vector<std::vector<std::string>> rows;
+    const std::string text = driver.clipboard();
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "every line ends with CR LF";
+        std::vector<std::string> cells{""};
+        for (std::size_t i = at; i < end; ++i) {
+            if (text[i] == '\t')
+                cells.emplace_back();
+            else
+                cells.back().push_back(text[i]);
+        }
+        rows.push_back(cells);
+        at = end + 2;
+    }
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Suceso", "t (s)", "x (m)", "y (m)", "vx (m/s)",
+                                                 "vy (m/s)", "Módulo (m/s)"}));
+    rows.erase(rows.begin());
+
+    // The times the keys visit, and the greatest height's where the flight reaches it.
+    std::vector<std::string> times, apex;
+    do times.push_back(numtext::write(cursor().point().t));
+    while (!refused(CursorMove::Next));
+    if (launch.apexInFlight) {
+        EXPECT_FALSE(refused(CursorMove::Apex));
+        const calc::MotionPoint& at = cursor().point();
+        apex = {"Altura máxima",         numtext::write(at.t),  numtext::write(at.x),
+                box(c.txtaltura),        numtext::write(at.vx), numtext::write(at.vy),
+                numtext::write(at.speed)};
+    }
+    // The greatest height has a row of its own, unless a visited place falls on it: then
+    // that place's row names it too.
+    const bool ownRow =
+        launch.apexInFlight && std::find(times.begin(), times.end(), apex[1]) == times.end();
+    std::vector<std::string> listed;
+    bool apexFound = false;
+    for (const std::vector<std::string>& row : rows) {
+        ASSERT_EQ(row.size(), 7u);
+        const bool atApex = launch.apexInFlight &&
+                            std::equal(row.begin() + 1, row.end(), apex.begin() + 1, apex.end());
+        if (atApex) {
+            apexFound = true;
+            EXPECT_NE(row[0].find("ltura máxima"), std::string::npos) << row[0];
+        }
+        if (!(atApex && ownRow)) listed.push_back(row[1]);
+    }
+    EXPECT_EQ(listed, times);
+    EXPECT_EQ(apexFound, launch.apexInFlight);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_LT(numtext::read(rows[i - 1][1]).value, numtext::read(rows[i][1]).value) << i;
+    EXPECT_EQ(rows.front()[0].substr(0, 11), "Lanzamiento");
+    EXPECT_EQ(numtext::read(rows.front()[3]).value, numtext::read(box(c.txtry0)).value);
+    std::vector<std::string> impact = rows.back();
+    impact.erase(impact.begin() + 3);  // y: the ground line, as near as the flight time reaches
+    EXPECT_EQ(impact, (std::vector<std::string>{"Impacto", box(c.txtvuelo), box(c.txtalcance),
+                                                box(c.txtvimpactox), box(c.txtvimpactoy),
+                                                box(c.txtmodulo)}));
+}
+
+// A tap (or a click) on the plot: the readout shows the point pressed, as the pointer's,
+// and the cursor goes to the place whose point lies nearest on the screen, said as a
+// key's step is; without a cursor a tap only reads.
+TEST_P(CursorLaunch, TapTakesTheNearestPlace) {
+    window::Form1& form = driver.form();
+    const double height = form.dibu.ScaleHeight();
+    struct Place {
+        float x, y;
+        std::string sentence;
+    };
+    std::vector<Place> places;
+    if (cursor().active()) {
+        do
+            places.push_back({static_cast<float>(cursor().userX()),
+                              static_cast<float>(cursor().userY(height)), cursor().sentence()});
+        while (!refused(CursorMove::Next));
+    }
+    // Half a pixel off each place, from the impact back to the launch.
+    const float off = static_cast<float>(0.5 / form.dibu.columnsPerUnit());
+    for (auto place = places.rbegin(); place != places.rend(); ++place) {
+        driver.tap(form.c.Dibu, place->x + off, place->y);
+        const std::string readout = form.c.lblmouse.Caption;
+        form.mouseMove(form.c.Dibu, place->x + off, place->y);
+        EXPECT_EQ(form.c.lblmouse.Caption, readout);
+        EXPECT_EQ(cursor().sentence(), place->sentence);
+        EXPECT_EQ(form.announcement(), place->sentence);
+        EXPECT_TRUE(form.cursorShown());
+    }
+    const int beeps = driver.beeps();
+    driver.tap(form.c.Dibu, 1, 1);
+    EXPECT_EQ(form.focus(), &form.c.Dibu);
+    EXPECT_EQ(driver.beeps(), beeps);
+    EXPECT_EQ(cursor().active(), GetParam().step.has_value());
+    EXPECT_NE(form.c.lblmouse.Caption, "x, y");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Launches, CursorLaunch,
     testing::Values(
@@ -170,24 +284,26 @@ INSTANTIATE_TEST_SUITE_P(
               "click cmdcalcular\ndump cursor lblmouse",
               {kLaunch, "lblmouse.Caption=x, y"}},
         Story{"KeysMoveItAndTheReadoutFollows",
-              "click cmdcalcular\nclick Dibu\npress right\ndump cursor lblmouse beeps",
+              "click cmdcalcular\nclick txtms\ntab\ntab\npress right\ndump cursor lblmouse beeps",
               {"cursor=t = 0,2 s. Posición: x = 3,00000000000001 m, y = 20,0001524227066 m. "
                "Velocidad: "
                "vx = 15 m/s, vy = 24,0207621135331 m/s, módulo 28,3195517710812 m/s.",
                "lblmouse.Caption=Posición: 003,00  ,  020,0002", "beeps=0"}},
-        Story{"EndAndA",
-              "click cmdcalcular\nclick Dibu\npress end\ndump cursor\nkeys A\ndump cursor",
-              {"cursor=Impacto. t = 5,82750274959999 s. Posición: x = 87,412541244 m, y = "
-               "0 m. Velocidad: vx = 15 m/s, vy = -31,1287648325468 m/s, módulo "
-               "34,554305086342 m/s.",
-               "cursor=Altura máxima. t = 2,65109817485032 s. Posición: x = "
-               "39,7664726227549 m, y = 49,438775510204 m. Velocidad: vx = 15 m/s, vy = "
-               "3,5527136788005E-15 m/s, módulo 15 m/s."}},
+        Story{
+            "EndAndA",
+            "click cmdcalcular\nclick txtms\ntab\ntab\npress end\ndump cursor\nkeys A\ndump cursor",
+            {"cursor=Impacto. t = 5,82750274959999 s. Posición: x = 87,412541244 m, y = "
+             "0 m. Velocidad: vx = 15 m/s, vy = -31,1287648325468 m/s, módulo "
+             "34,554305086342 m/s.",
+             "cursor=Altura máxima. t = 2,65109817485032 s. Posición: x = "
+             "39,7664726227549 m, y = 49,438775510204 m. Velocidad: vx = 15 m/s, vy = "
+             "3,5527136788005E-15 m/s, módulo 15 m/s."}},
         Story{"KeysElsewhereLeaveIt",
               "click cmdcalcular\nclick txtry0\npress end\ndump cursor",
               {kLaunch}},
         Story{"EachCalculationStartsAtTheLaunch",
-              "click cmdcalcular\nclick Dibu\npress pagedown\nclick cmdcalcular\ndump cursor",
+              "click cmdcalcular\nclick txtms\ntab\ntab\npress pagedown\nclick cmdcalcular\ndump "
+              "cursor",
               {kLaunch}},
         Story{"BorrarTakesItAway",
               "click cmdcalcular\nclick cmdborrar\nclick Dibu\npress "
@@ -200,7 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
               "click cmdcalcular\nclick Check1\nclick cmdcalcular\ndump cursor",
               {"cursor="}},
         Story{"ThePointerStillReadsAndTheCursorStays",
-              "click cmdcalcular\nclick Dibu\npress right\nmove Dibu 10.5 5\ndump lblmouse cursor",
+              "click cmdcalcular\nclick txtms\ntab\ntab\npress right\nmove Dibu 10.5 5\ndump "
+              "lblmouse cursor",
               {"lblmouse.Caption=Posición: 010,50  ,  049,9332",
                "cursor=t = 0,2 s. Posición: x = 3,00000000000001 m, y = 20,0001524227066 m. "
                "Velocidad: "

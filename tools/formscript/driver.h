@@ -31,6 +31,9 @@ class Driver : public View {
     virtual void press(const window::Chord& chord) = 0;
     // The pointer over a control; x, y in Dibu's user units.
     virtual void move(window::Control& control, float x, float y) = 0;
+    // A tap of a finger on a control (on Dibu at x, y of its user units), where the mode
+    // can touch; elsewhere a click at that point, the pointer moved there first.
+    virtual void tap(window::Control& control, float x, float y) = 0;
     // Code writes a control's Text or Caption; no event runs.
     virtual void set(window::Control& control, std::string_view text) = 0;
     // Saves a picture of the window; false when this mode cannot.

@@ -166,13 +166,16 @@ void runLine(Driver& d, std::string_view line, std::ostream& out) {
         const std::vector<int> codes = keyCodes(rest);
         if (codes.size() != 1 || codes[0] > 127) error("alt takes one character");
         d.alt(static_cast<char>(codes[0]));
-    } else if (cmd == "move") {
+    } else if (cmd == "move" || cmd == "tap") {
         const std::string_view name = nextWord(rest);
         const std::string_view xs = nextWord(rest);
         const std::string_view ys = nextWord(rest);
-        if (!rest.empty() || ys.empty()) error("move takes NAME X Y");
+        if (!rest.empty() || ys.empty()) error(std::string(cmd) + " takes NAME X Y");
         const float x = coordinate(xs), y = coordinate(ys);
-        d.move(namedControl(d, name), x, y);
+        if (cmd == "move")
+            d.move(namedControl(d, name), x, y);
+        else
+            d.tap(namedControl(d, name), x, y);
     } else if (cmd == "set") {
         const std::string_view name = nextWord(rest);
         Control& c = namedControl(d, name);

@@ -4,6 +4,7 @@
 #include <png.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +56,20 @@ ModelDriver::ModelDriver() : form_(services_) {
     form_.start();
 }
 
+void ModelDriver::click(window::Control& control) {
+    if (&control == &form_.c.Dibu)
+        form_.clickPlot(static_cast<float>(form_.dibu.ScaleWidth() / 2),
+                        static_cast<float>(form_.dibu.ScaleHeight() / 2));
+    else
+        form_.click(control);
+}
+
+void ModelDriver::tap(window::Control& control, float x, float y) {
+    if (&control != &form_.c.Dibu) return click(control);
+    form_.mouseMove(control, x, y);
+    form_.clickPlot(x, y);
+}
+
 void ModelDriver::selectAll(window::TextBox& box) {
     window::edit::selectAll(box);
 }
@@ -70,9 +85,60 @@ void ModelDriver::set(window::Control& control, std::string_view text) {
 
 void ModelDriver::press(const window::Chord& chord) {
     const window::KeyResult key = form_.key(chord);
-    if (key.left == window::KeyLeft::Command &&
-        static_cast<window::PlotCommand>(key.use.code) == window::PlotCommand::CopyResults)
-        form_.copyResults();
+    if (key.left == window::KeyLeft::Command) {
+        // The copies need no dialog: they run as in the window.
+        const auto command = static_cast<window::PlotCommand>(key.use.code);
+        if (command == window::PlotCommand::CopyResults) form_.copyResults();
+        if (command == window::PlotCommand::CopyValues) form_.copyValues();
+    }
+    if (key.left == window::KeyLeft::BoxEdits && form_.focus() &&
+        form_.focus()->kind == Kind::TextBox)
+        boxEdits(static_cast<window::TextBox&>(*form_.focus()), chord);
+}
+
+void ModelDriver::boxEdits(window::TextBox& box, const window::Chord& chord) {
+    using window::NamedKey;
+    if (chord.ctrl || chord.alt) return;
+    const std::size_t length = window::edit::length(box.Text);
+    const std::size_t start = std::min(box.sel.start, length);
+    const std::size_t end = std::min(start + box.sel.length, length);
+    if (chord.key == NamedKey::Delete && !chord.shift) {
+        // The selection, or the character after the caret.
+        window::TextBox edited;
+        edited.Text = box.Text;
+        edited.sel = {start, end > start ? end - start : std::min<std::size_t>(1, length - start)};
+        window::edit::insert(edited, {});
+        form_.edited(box, edited.Text, edited.sel);
+        return;
+    }
+    const bool same = anchored_ == &box && anchoredSel_.start == box.sel.start &&
+                      anchoredSel_.length == box.sel.length;
+    const std::size_t anchor = same ? anchor_ : start;
+    const std::size_t caret = same && anchor_ == end ? start : end;
+    std::size_t to = caret;
+    switch (chord.key) {
+        case NamedKey::Home:
+            to = 0;
+            break;
+        case NamedKey::End:
+            to = length;
+            break;
+        case NamedKey::Left:
+            // Without Shift a selection collapses to its start.
+            to = chord.shift || start == end ? (caret > 0 ? caret - 1 : 0) : start;
+            break;
+        case NamedKey::Right:
+            to = chord.shift || start == end ? std::min(caret + 1, length) : end;
+            break;
+        default:
+            return;
+    }
+    window::Selection sel{to, 0};
+    if (chord.shift) sel = {std::min(anchor, to), anchor > to ? anchor - to : to - anchor};
+    if (!form_.select(box, sel)) return;
+    anchored_ = chord.shift ? &box : nullptr;
+    anchoredSel_ = sel;
+    anchor_ = anchor;
 }
 
 std::string ModelDriver::focusName() {

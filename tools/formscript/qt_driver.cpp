@@ -40,6 +40,17 @@ void sendMove(QWidget& widget, const QPointF& at) {
     QApplication::sendEvent(&widget, &move);
 }
 
+// A click of the left button at a point, unrounded (a pointer's click lands between
+// pixels as well).
+void sendClick(QWidget& widget, const QPointF& at) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+    }
+}
+
 }  // namespace
 
 // The window with its beep counted rather than sounded.
@@ -170,7 +181,12 @@ void QtDriver::settle() {
 // --- Actions ------------------------------------------------------------------------
 
 void QtDriver::click(window::Control& control) {
-    if (QWidget* widget = window_->inputWidget(control)) {
+    if (&control == &form().c.Dibu) {
+        // At the drawing's very centre, as the model's click on the plot presses it.
+        sendClick(*window_->inputWidget(control),
+                  window_->plotPoint(QPointF(plot::Surface::kImageWidth / 2.0,
+                                             plot::Surface::kImageHeight / 2.0)));
+    } else if (QWidget* widget = window_->inputWidget(control)) {
         // A box is clicked just inside its right edge, past the end of its text, which
         // leaves the caret at the end. A text longer than the box is brought into view
         // at its end first (a box shows the part at its caret, the start after code
@@ -344,6 +360,17 @@ void QtDriver::move(window::Control& control, float x, float y) {
         if (!under) under = window_.get();
         sendMove(*under, under->mapFrom(window_.get(), QPointF(at)));
     }
+    settle();
+}
+
+void QtDriver::tap(window::Control& control, float x, float y) {
+    if (&control != &form().c.Dibu) return click(control);
+    // No touch screen here: the pointer moves to the point and clicks there.
+    move(control, x, y);
+    const plot::Surface& surface = form().dibu;
+    const QPointF at(static_cast<double>(x) / surface.ScaleWidth() * plot::Surface::kImageWidth,
+                     static_cast<double>(y) / surface.ScaleHeight() * plot::Surface::kImageHeight);
+    sendClick(*window_->inputWidget(control), window_->plotPoint(at));
     settle();
 }
 

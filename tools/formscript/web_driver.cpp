@@ -261,6 +261,14 @@ void WebDriver::move(window::Control& control, float x, float y) {
             .object());
 }
 
+void WebDriver::tap(window::Control& control, float x, float y) {
+    act(request("tap")
+            .string("name", control.fullName())
+            .raw("x", shortest(static_cast<double>(x)))
+            .raw("y", shortest(static_cast<double>(y)))
+            .object());
+}
+
 void WebDriver::set(window::Control& control, std::string_view text) {
     act(request("set").string("name", control.fullName()).string("text", text).object());
 }

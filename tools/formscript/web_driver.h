@@ -53,6 +53,7 @@ class WebDriver : public Driver {
     void alt(char key) override;
     void press(const window::Chord& chord) override;
     void move(window::Control& control, float x, float y) override;
+    void tap(window::Control& control, float x, float y) override;
     void set(window::Control& control, std::string_view text) override;
     bool shot(const std::string& file) override;
     void exportData(const std::string& file, bool international) override;

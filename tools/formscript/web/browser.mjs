@@ -315,6 +315,21 @@ export class PageWindow {
 
   // Over Dibu at user coordinates X, Y: the pixel of the drawing area, unrounded.
   async move(name, x, y) {
+    const at = await this.pointAt(name, x, y);
+    if (at) await this.page.mouse.move(...at);
+    await this.answerMessages();
+  }
+
+  // A tap on Dibu at user coordinates X, Y (with --touch a finger's, else a click there,
+  // the pointer moved there first); on anything else, as a click.
+  async tap(name, x, y) {
+    if (name !== "Dibu") return this.click(name);
+    await this.press_(await this.pointAt(name, x, y));
+    await this.answerMessages();
+  }
+
+  // The page's point over a control; over Dibu at user coordinates X, Y.
+  async pointAt(name, x, y) {
     let at;
     if (name === "Dibu") {
       const [sw, sh] = await this.page.evaluate(() => balistraScript.scale());
@@ -332,8 +347,7 @@ export class PageWindow {
     } else {
       at = await this.pointOver(name, false);
     }
-    if (at) await this.page.mouse.move(...at);
-    await this.answerMessages();
+    return at;
   }
 
   async set(name, text) {

@@ -44,6 +44,7 @@ const ops = {
   alt: (r) => win.alt(r.ch),
   press: (r) => win.press(r),
   move: (r) => win.move(r.name, r.x, r.y),
+  tap: (r) => win.tap(r.name, r.x, r.y),
   set: (r) => win.set(r.name, r.text),
   shot: (r) => win.shot(r.file),
   exportData: (r) => win.command("savedata", r.file, r.international ? ".intl.csv" : null),

@@ -75,25 +75,18 @@ void BM_PasteBeyondAscii(benchmark::State& state, const char* name) {
 
 // txtry0: a filtered input; txtkmh: the converter's; txtrfinal: a result box that takes
 // a paste; txtaltura: a read-only result box.
-BENCHMARK_CAPTURE(BM_PasteAscii, txtry0, "txtry0")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PasteAscii, txtkmh, "txtkmh")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PasteAscii, txtrfinal, "txtrfinal")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_PasteAscii, txtaltura, "txtaltura")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_PasteBeyondAscii, txtry0, "txtry0")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_PasteBeyondAscii, txtkmh, "txtkmh")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_PasteBeyondAscii, txtrfinal, "txtrfinal")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_PasteBeyondAscii, txtaltura, "txtaltura")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+const bool registered = [] {
+    for (const char* box : {"txtry0", "txtkmh", "txtrfinal", "txtaltura"}) {
+        benchmark::RegisterBenchmark((std::string("BM_PasteAscii/") + box).c_str(), BM_PasteAscii,
+                                     box)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("BM_PasteBeyondAscii/") + box).c_str(),
+                                     BM_PasteBeyondAscii, box)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    return true;
+}();
 
 }  // namespace

@@ -29,6 +29,15 @@ JsonFields request(std::string_view op) {
     return fields;
 }
 
+// A pointer action at (x, y) in the plot's user units, on `control`.
+std::string pointAt(std::string_view op, window::Control& control, float x, float y) {
+    return request(op)
+        .string("name", control.fullName())
+        .raw("x", shortest(static_cast<double>(x)))
+        .raw("y", shortest(static_cast<double>(y)))
+        .object();
+}
+
 // A value of the state as the helper escapes it (\\, \r, \n).
 std::string unescape(std::string_view s) {
     std::string out;
@@ -254,19 +263,11 @@ void WebDriver::press(const window::Chord& chord) {
 }
 
 void WebDriver::move(window::Control& control, float x, float y) {
-    act(request("move")
-            .string("name", control.fullName())
-            .raw("x", shortest(static_cast<double>(x)))
-            .raw("y", shortest(static_cast<double>(y)))
-            .object());
+    act(pointAt("move", control, x, y));
 }
 
 void WebDriver::tap(window::Control& control, float x, float y) {
-    act(request("tap")
-            .string("name", control.fullName())
-            .raw("x", shortest(static_cast<double>(x)))
-            .raw("y", shortest(static_cast<double>(y)))
-            .object());
+    act(pointAt("tap", control, x, y));
 }
 
 void WebDriver::set(window::Control& control, std::string_view text) {
